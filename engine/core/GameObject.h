@@ -1,0 +1,164 @@
+// Scene objects: a name, tag, layer, active flag, a transform in a parent/child tree, and components.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+
+namespace eng {
+
+// Scene ids: the build index of the scene an object belongs to, or kPersistentScene.
+inline constexpr int kPersistentScene = -1;
+
+std::string_view DemangledName(const std::type_info& t);
+
+class GameObject : public Handleable {
+public:
+    explicit GameObject(Engine& engine, std::string name);
+    ~GameObject() override;
+
+    Engine& GetEngine() const { return *engine_; }
+    const std::string& Name() const { return name_; }
+    void SetName(std::string n) { name_ = std::move(n); }
+    const std::string& Tag() const { return tag_; }
+    void SetTag(std::string t) { tag_ = std::move(t); }
+    bool CompareTag(std::string_view t) const { return tag_ == t; }
+    int Layer() const { return layer_; }
+    void SetLayer(int l) { layer_ = l; }
+    int Scene() const { return scene_; }
+
+    bool ActiveSelf() const { return activeSelf_; }
+    bool ActiveInHierarchy() const;
+    void SetActive(bool active);
+
+    // Hierarchy. Children are kept in sibling order.
+    GameObject* Parent() const { return parent_; }
+    const std::vector<GameObject*>& Children() const { return children_; }
+    void SetParent(GameObject* parent, bool keepWorldPose = true);
+    int SiblingIndex() const;
+    void SetSiblingIndex(int index);
+    GameObject* FindChild(std::string_view path) const; // "a/b/c", direct names per level
+    std::string Path() const;                           // "root/child/leaf"
+
+    // Transform: local values, and world values derived through the parents.
+    glm::vec3 localPosition{0.0f};
+    glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale{1.0f};
+
+    glm::mat4 LocalMatrix() const;
+    glm::mat4 LocalToWorld() const;
+    glm::mat4 WorldToLocal() const;
+    glm::vec3 Position() const;
+    glm::quat Rotation() const;
+    glm::vec3 LossyScale() const;
+    void SetPosition(const glm::vec3& world);
+    void SetRotation(const glm::quat& world);
+    glm::vec3 Forward() const; // +z
+    glm::vec3 Right() const;   // +x
+    glm::vec3 Up() const;      // +y
+    glm::vec3 TransformPoint(const glm::vec3& local) const;
+    glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+    glm::vec3 TransformDirection(const glm::vec3& local) const;
+    glm::vec3 InverseTransformDirection(const glm::vec3& world) const;
+
+    // Components.
+    template <class T> T* AddComponent();
+    Component* AddComponent(std::unique_ptr<Component> c, uint8_t hooks, std::string_view typeName);
+    template <class T> T* GetComponent() const;
+    template <class T> std::vector<T*> GetComponents() const;
+    template <class T> T* GetComponentInParent() const;                           // self first, then up
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const; // self first
+    template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+private:
+    friend class Engine;
+    Engine* engine_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    int scene_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false; // kept up to date by the engine
+    bool constructing_ = false;      // built by a loader; hooks wait until it is spawned
+    bool live_ = false;              // part of the world (spawned)
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T> T* GameObject::AddComponent() {
+    static_assert(std::is_base_of_v<Component, T>);
+    return static_cast<T*>(AddComponent(std::make_unique<T>(), HookMaskOf<T>(), DemangledName(typeid(T))));
+}
+
+template <class T> T* GameObject::GetComponent() const {
+    for (const auto& c : components_)
+        if (!c->IsDestroyed())
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T> std::vector<T*> GameObject::GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_)
+        if (!c->IsDestroyed())
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+}
+
+template <class T> T* GameObject::GetComponentInParent() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (auto* t = o->GetComponent<T>()) return t;
+    return nullptr;
+}
+
+template <class T> T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !ActiveInHierarchy() && live_) return nullptr;
+    if (auto* t = GetComponent<T>()) return t;
+    for (const GameObject* c : children_) {
+        if (!includeInactive && !c->activeSelf_) continue;
+        if (auto* t = c->GetComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+}
+
+template <class T> void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeSelf_) return;
+    for (const auto& c : components_)
+        if (!c->IsDestroyed())
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (const GameObject* c : children_) c->GetComponentsInChildren(out, includeInactive);
+}
+
+// Reference fields: a Ref to an object or to a component of type T on the named object.
+template <class T> void FieldRef(FieldVisitor& v, std::string_view name, Ref<T>& ref) {
+    v.Reference(name, RefSlot{ref.HandleSlot(),
+                              [](GameObject& o) -> Handleable* {
+                                  if constexpr (std::is_same_v<T, GameObject>) return &o;
+                                  else return o.GetComponent<T>();
+                              },
+                              DemangledName(typeid(T))});
+}
+
+template <class T> void FieldRefList(FieldVisitor& v, std::string_view name, std::vector<Ref<T>>& refs) {
+    v.ReferenceList(
+        name, refs.size(), [&](size_t n) { refs.resize(n); },
+        [&](size_t i) {
+            return RefSlot{refs[i].HandleSlot(),
+                           [](GameObject& o) -> Handleable* {
+                               if constexpr (std::is_same_v<T, GameObject>) return &o;
+                               else return o.GetComponent<T>();
+                           },
+                           DemangledName(typeid(T))};
+        });
+}
+
+} // namespace eng

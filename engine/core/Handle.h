@@ -1,0 +1,65 @@
+// Generation-checked handles. Anything that may outlive its target holds a Ref<T>, which reads as
+// empty once the target is destroyed (or its destruction was requested).
+#pragma once
+#include <cstdint>
+#include <functional>
+
+namespace eng {
+
+struct Handle {
+    uint32_t index = 0; // 0 is never a live slot
+    uint32_t generation = 0;
+    bool operator==(const Handle&) const = default;
+    explicit operator bool() const { return index != 0; }
+};
+
+// Base of everything a handle can name: scene objects and components.
+class Handleable {
+public:
+    Handleable() = default;
+    Handleable(const Handleable&) = delete;
+    Handleable& operator=(const Handleable&) = delete;
+    virtual ~Handleable() = default;
+
+    Handle GetHandle() const { return handle_; }
+    // True once destruction was requested; the memory goes at the end of the frame.
+    bool IsDestroyed() const { return destroyed_; }
+
+private:
+    friend class Engine;
+    friend class HandleTable;
+    Handle handle_{};
+    bool destroyed_ = false;
+};
+
+// Resolves a handle against the running engine; nullptr when stale or destroyed.
+Handleable* ResolveHandle(Handle h);
+
+template <class T> class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target) : handle_(target ? static_cast<const Handleable*>(target)->GetHandle() : Handle{}) {}
+
+    T* Get() const { return static_cast<T*>(ResolveHandle(handle_)); }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    bool operator==(const Ref& o) const { return handle_ == o.handle_; }
+    bool operator==(const T* p) const { return Get() == p; }
+
+    Handle GetHandle() const { return handle_; }
+    Handle& HandleSlot() { return handle_; }
+    void Reset() { handle_ = {}; }
+
+private:
+    Handle handle_{};
+};
+
+} // namespace eng
+
+template <> struct std::hash<eng::Handle> {
+    size_t operator()(const eng::Handle& h) const noexcept {
+        return (static_cast<size_t>(h.generation) << 32) ^ h.index;
+    }
+};

@@ -1,0 +1,33 @@
+#include "engine/math/Curve.h"
+
+#include <algorithm>
+
+namespace eng {
+
+Curve::Curve(std::vector<CurveKey> keys) : keys_(std::move(keys)) {
+    std::stable_sort(keys_.begin(), keys_.end(), [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
+}
+
+Curve Curve::Linear(float t0, float v0, float t1, float v1) {
+    const float slope = t1 != t0 ? (v1 - v0) / (t1 - t0) : 0.0f;
+    return Curve({{t0, v0, slope, slope}, {t1, v1, slope, slope}});
+}
+
+Curve Curve::Constant(float v) { return Curve({{0.0f, v, 0.0f, 0.0f}}); }
+
+float Curve::Evaluate(float t) const {
+    if (keys_.empty()) return 0.0f;
+    if (t <= keys_.front().time) return keys_.front().value;
+    if (t >= keys_.back().time) return keys_.back().value;
+    auto it = std::upper_bound(keys_.begin(), keys_.end(), t, [](float x, const CurveKey& k) { return x < k.time; });
+    const CurveKey& b = *it;
+    const CurveKey& a = *(it - 1);
+    const float dt = b.time - a.time;
+    if (dt <= 0.0f) return b.value;
+    const float s = (t - a.time) / dt;
+    const float s2 = s * s, s3 = s2 * s;
+    const float h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = -2 * s3 + 3 * s2, h11 = s3 - s2;
+    return h00 * a.value + h10 * dt * a.outSlope + h01 * b.value + h11 * dt * b.inSlope;
+}
+
+} // namespace eng
