@@ -4,7 +4,9 @@
 
 namespace eng {
 
-Engine& Component::GetEngine() const { return object_->GetEngine(); }
+Engine& Component::GetEngine() const {
+    return object_->GetEngine();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -12,12 +14,22 @@ void Component::SetEnabled(bool enabled) {
     if (object_) GetEngine().OnComponentEnabledChanged(*this);
 }
 
-bool Component::IsActiveAndEnabled() const { return activeEnabled_ && !IsDestroyed(); }
+bool Component::IsActiveAndEnabled() const {
+    return activeEnabled_ && !IsDestroyed();
+}
 
-RoutineHandle Component::StartRoutine(Routine routine) { return GetEngine().StartRoutine(*this, std::move(routine)); }
-void Component::StopRoutine(RoutineHandle handle) { GetEngine().StopRoutine(handle); }
-void Component::StopAllRoutines() { GetEngine().StopAllRoutines(*this); }
-bool Component::IsRoutineRunning(RoutineHandle handle) const { return GetEngine().IsRoutineRunning(handle); }
+RoutineHandle Component::StartRoutine(Routine routine) {
+    return GetEngine().StartRoutine(*this, std::move(routine));
+}
+void Component::StopRoutine(RoutineHandle handle) {
+    GetEngine().StopRoutine(handle);
+}
+void Component::StopAllRoutines() {
+    GetEngine().StopAllRoutines(*this);
+}
+bool Component::IsRoutineRunning(RoutineHandle handle) const {
+    return GetEngine().IsRoutineRunning(handle);
+}
 
 void Component::Invoke(std::string name, float delay, std::function<void()> fn) {
     GetEngine().Invoke(*this, std::move(name), delay, -1.0f, std::move(fn));
@@ -25,9 +37,17 @@ void Component::Invoke(std::string name, float delay, std::function<void()> fn) 
 void Component::InvokeRepeating(std::string name, float delay, float period, std::function<void()> fn) {
     GetEngine().Invoke(*this, std::move(name), delay, period, std::move(fn));
 }
-void Component::CancelInvoke(std::string_view name) { GetEngine().CancelInvoke(*this, name, false); }
-void Component::CancelInvoke() { GetEngine().CancelInvoke(*this, {}, true); }
-bool Component::IsInvoking(std::string_view name) const { return GetEngine().IsInvoking(*this, name, false); }
-bool Component::IsInvoking() const { return GetEngine().IsInvoking(*this, {}, true); }
+void Component::CancelInvoke(std::string_view name) {
+    GetEngine().CancelInvoke(*this, name, false);
+}
+void Component::CancelInvoke() {
+    GetEngine().CancelInvoke(*this, {}, true);
+}
+bool Component::IsInvoking(std::string_view name) const {
+    return GetEngine().IsInvoking(*this, name, false);
+}
+bool Component::IsInvoking() const {
+    return GetEngine().IsInvoking(*this, {}, true);
+}
 
 } // namespace eng

@@ -17,7 +17,9 @@ thread_local Engine* g_current = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
 } // namespace
 
-Handleable* ResolveHandle(Handle h) { return g_current ? g_current->Resolve(h) : nullptr; }
+Handleable* ResolveHandle(Handle h) {
+    return g_current ? g_current->Resolve(h) : nullptr;
+}
 
 size_t detail::NextStateIndex() {
     static std::atomic<size_t> next{0};
@@ -120,24 +122,32 @@ Engine::~Engine() {
     Engine* saved = g_current;
     g_current = this;
     impl_->destroying = true;
-    while (!roots_.empty()) DestroyNow(*roots_.back());
-    while (!impl_->detached.empty()) DestroyNow(**impl_->detached.begin());
+    while (!roots_.empty())
+        DestroyNow(*roots_.back());
+    while (!impl_->detached.empty())
+        DestroyNow(**impl_->detached.begin());
     for (auto& t : impl_->tasks)
-        for (auto it = t->stack.rbegin(); it != t->stack.rend(); ++it) it->destroy();
+        for (auto it = t->stack.rbegin(); it != t->stack.rend(); ++it)
+            it->destroy();
     impl_->tasks.clear();
     impl_->timed.clear();
-    for (auto it = stateOrder_.rbegin(); it != stateOrder_.rend(); ++it) states_[*it].reset();
+    for (auto it = stateOrder_.rbegin(); it != stateOrder_.rend(); ++it)
+        states_[*it].reset();
     g_current = saved == this ? previous_ : saved;
 }
 
-Engine* Engine::Current() { return g_current; }
+Engine* Engine::Current() {
+    return g_current;
+}
 
 Engine& Engine::Get() {
     assert(g_current && "no engine is running");
     return *g_current;
 }
 
-void Engine::SetPrefs(std::unique_ptr<Prefs> prefs) { prefs_ = prefs ? std::move(prefs) : std::make_unique<MemoryPrefs>(); }
+void Engine::SetPrefs(std::unique_ptr<Prefs> prefs) {
+    prefs_ = prefs ? std::move(prefs) : std::make_unique<MemoryPrefs>();
+}
 
 void Engine::AddPhaseHook(Phase phase, std::function<void(float)> hook) {
     impl_->hooks[static_cast<size_t>(phase)].push_back(std::move(hook));
@@ -201,7 +211,8 @@ void Engine::Spawn(GameObject* root, GameObject* parent, int scene) {
         o->constructing_ = false;
         o->live_ = true;
         o->scene_ = targetScene;
-        for (GameObject* c : o->children_) stack.push_back(c);
+        for (GameObject* c : o->children_)
+            stack.push_back(c);
     }
     if (parent) {
         root->parent_ = parent;
@@ -214,8 +225,10 @@ void Engine::Spawn(GameObject* root, GameObject* parent, int scene) {
 
 void Engine::SetDestroyedFlags(GameObject& o) {
     o.destroyed_ = true;
-    for (auto& c : o.components_) c->destroyed_ = true;
-    for (GameObject* c : o.children_) SetDestroyedFlags(*c);
+    for (auto& c : o.components_)
+        c->destroyed_ = true;
+    for (GameObject* c : o.children_)
+        SetDestroyedFlags(*c);
 }
 
 void Engine::Destroy(GameObject* o) {
@@ -238,7 +251,8 @@ void Engine::MarkPersistent(GameObject* o) {
         GameObject* x = stack.back();
         stack.pop_back();
         x->scene_ = kPersistentScene;
-        for (GameObject* c : x->children_) stack.push_back(c);
+        for (GameObject* c : x->children_)
+            stack.push_back(c);
     }
 }
 
@@ -261,7 +275,8 @@ std::vector<GameObject*> Engine::FindWithTag(std::string_view tag) const {
         stack.pop_back();
         if (!o->activeInHierarchy_ || o->destroyed_) continue;
         if (o->tag_ == tag) out.push_back(o);
-        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
+            stack.push_back(*it);
     }
     return out;
 }
@@ -270,8 +285,10 @@ void Engine::UnloadSceneObjects(int scene) {
     std::vector<GameObject*> doomed;
     for (GameObject* r : roots_)
         if (r->scene_ == scene) doomed.push_back(r);
-    for (GameObject* r : doomed) SetDestroyedFlags(*r);
-    for (GameObject* r : doomed) DestroyNow(*r);
+    for (GameObject* r : doomed)
+        SetDestroyedFlags(*r);
+    for (GameObject* r : doomed)
+        DestroyNow(*r);
 }
 
 // ---- lifecycle --------------------------------------------------------------------------------
@@ -288,21 +305,27 @@ void Engine::OnComponentAdded(Component& c) {
 void Engine::OnComponentEnabledChanged(Component& c) {
     GameObject& o = *c.object_;
     if (!o.live_ || !o.activeInHierarchy_ || !c.created_ || c.destroyed_) return;
-    if (c.enabled_ && !c.activeEnabled_) EnableComponent(c);
-    else if (!c.enabled_ && c.activeEnabled_) DisableComponent(c);
+    if (c.enabled_ && !c.activeEnabled_)
+        EnableComponent(c);
+    else if (!c.enabled_ && c.activeEnabled_)
+        DisableComponent(c);
 }
 
 void Engine::OnActiveChanged(GameObject& o) {
     if (!o.live_) return;
     const bool shouldBeActive = o.activeSelf_ && (!o.parent_ || o.parent_->activeInHierarchy_);
-    if (shouldBeActive && !o.activeInHierarchy_) Activate(o);
-    else if (!shouldBeActive && o.activeInHierarchy_) Deactivate(o);
+    if (shouldBeActive && !o.activeInHierarchy_)
+        Activate(o);
+    else if (!shouldBeActive && o.activeInHierarchy_)
+        Deactivate(o);
 }
 
 void Engine::OnParentChanged(GameObject& o, GameObject* oldParent) {
     if (!o.live_) {
-        if (o.parent_) impl_->detached.erase(&o);
-        else impl_->detached.insert(&o);
+        if (o.parent_)
+            impl_->detached.erase(&o);
+        else
+            impl_->detached.insert(&o);
         return;
     }
     if (!oldParent) roots_.erase(std::remove(roots_.begin(), roots_.end(), &o), roots_.end());
@@ -314,7 +337,8 @@ void Engine::OnParentChanged(GameObject& o, GameObject* oldParent) {
             GameObject* x = stack.back();
             stack.pop_back();
             x->scene_ = o.parent_->scene_;
-            for (GameObject* c : x->children_) stack.push_back(c);
+            for (GameObject* c : x->children_)
+                stack.push_back(c);
         }
     }
     OnActiveChanged(o);
@@ -372,7 +396,8 @@ void Engine::EnableComponent(Component& c) {
 void Engine::DisableComponent(Component& c) {
     if (c.inLists_) {
         c.inLists_ = false;
-        for (int w = 0; w < 3; ++w) impl_->lists[w].Remove(c, w);
+        for (int w = 0; w < 3; ++w)
+            impl_->lists[w].Remove(c, w);
     }
     c.activeEnabled_ = false;
     c.OnDisable();
@@ -402,7 +427,8 @@ void Engine::DestroyNow(GameObject& o) {
     SetDestroyedFlags(o);
     if (o.activeInHierarchy_) Deactivate(o);
     // Children first, then this object's components, in reverse order of adding.
-    while (!o.children_.empty()) DestroyNow(*o.children_.back());
+    while (!o.children_.empty())
+        DestroyNow(*o.children_.back());
     for (auto it = o.components_.rbegin(); it != o.components_.rend(); ++it) {
         Component& c = **it;
         if (c.routineCount_) StopAllRoutines(c);
@@ -421,7 +447,8 @@ void Engine::DestroyNow(GameObject& o) {
     }
     impl_->detached.erase(&o);
     for (auto& c : o.components_) {
-        for (int w = 0; w < 3; ++w) impl_->lists[w].Remove(*c, w);
+        for (int w = 0; w < 3; ++w)
+            impl_->lists[w].Remove(*c, w);
         ReleaseHandle(*c);
     }
     o.components_.clear();
@@ -438,8 +465,10 @@ void Engine::DestroyComponentNow(Component& c) {
         c.created_ = false;
         c.OnDestroy();
     }
-    for (int w = 0; w < 3; ++w) impl_->lists[w].Remove(c, w);
-    auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == &c; });
+    for (int w = 0; w < 3; ++w)
+        impl_->lists[w].Remove(c, w);
+    auto it =
+        std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == &c; });
     if (it != o.components_.end()) {
         ReleaseHandle(c);
         o.components_.erase(it);
@@ -485,7 +514,8 @@ void Engine::SendAppQuit() {
 
 namespace {
 void DestroyFrames(RoutineTask& t) {
-    for (auto it = t.stack.rbegin(); it != t.stack.rend(); ++it) it->destroy();
+    for (auto it = t.stack.rbegin(); it != t.stack.rend(); ++it)
+        it->destroy();
     t.stack.clear();
 }
 
@@ -499,8 +529,10 @@ void detail::SetWait(std::coroutine_handle<Routine::promise_type> h, WaitKind ki
     t->kind = kind;
     t->waitFrame = time.frame;
     t->condition = std::move(until);
-    if (kind == WaitKind::Seconds) t->until = time.time + seconds;
-    else if (kind == WaitKind::UnscaledSeconds) t->until = time.unscaledTime + seconds;
+    if (kind == WaitKind::Seconds)
+        t->until = time.time + seconds;
+    else if (kind == WaitKind::UnscaledSeconds)
+        t->until = time.unscaledTime + seconds;
 }
 
 void Routine::await_suspend(std::coroutine_handle<promise_type> parent) {
@@ -591,7 +623,8 @@ bool Engine::IsRoutineRunning(RoutineHandle handle) const {
 
 size_t Engine::RoutineCount() const {
     size_t n = 0;
-    for (const auto& t : impl_->tasks) n += !t->dead;
+    for (const auto& t : impl_->tasks)
+        n += !t->dead;
     return n;
 }
 
@@ -631,7 +664,8 @@ bool Engine::IsInvoking(const Component& owner, std::string_view name, bool any)
 
 void Engine::RunPhase(Phase p, float dt) {
     auto& hooks = impl_->hooks[static_cast<size_t>(p)];
-    for (size_t i = 0; i < hooks.size(); ++i) hooks[i](dt);
+    for (size_t i = 0; i < hooks.size(); ++i)
+        hooks[i](dt);
 }
 
 namespace {
@@ -645,8 +679,9 @@ void ResumeTasks(std::vector<std::unique_ptr<RoutineTask>>& tasks, int& passes, 
         if (!t->dead && !t->running) drive(*t);
     --passes;
     if (passes == 0)
-        tasks.erase(std::remove_if(tasks.begin(), tasks.end(), [](auto& t) { return t->dead && !t->running; }),
-                    tasks.end());
+        tasks.erase(
+            std::remove_if(tasks.begin(), tasks.end(), [](auto& t) { return t->dead && !t->running; }),
+            tasks.end());
 }
 } // namespace
 
@@ -672,7 +707,9 @@ void Engine::PhysicsSteps() {
         --list.iterating;
         list.Compact(1);
         RunPhase(Phase::PhysicsStep, step);
-        ResumeTasks(impl_->tasks, impl_->taskPasses, [](RoutineTask& t) { return t.kind == WaitKind::PhysicsStep; }, Drive);
+        ResumeTasks(
+            impl_->tasks, impl_->taskPasses, [](RoutineTask& t) { return t.kind == WaitKind::PhysicsStep; },
+            Drive);
         time_.inPhysicsStep = false;
         time_.delta = frameDelta;
     }
@@ -727,27 +764,38 @@ void Engine::Step(float realDelta) {
         }
         --impl_->timedPasses;
         if (impl_->timedPasses == 0)
-            impl_->timed.erase(std::remove_if(impl_->timed.begin(), impl_->timed.end(), [](auto& c) { return c->dead; }),
-                               impl_->timed.end());
+            impl_->timed.erase(
+                std::remove_if(impl_->timed.begin(), impl_->timed.end(), [](auto& c) { return c->dead; }),
+                impl_->timed.end());
     }
 
     const uint64_t frame = time_.frame;
     const double now = time_.time, unscaledNow = time_.unscaledTime;
-    ResumeTasks(impl_->tasks, impl_->taskPasses, [&](RoutineTask& t) {
-        if (t.waitFrame >= frame) return false;
-        switch (t.kind) {
-        case WaitKind::NextFrame: return true;
-        case WaitKind::Seconds: return now + kTimeEpsilon >= t.until;
-        case WaitKind::UnscaledSeconds: return unscaledNow + kTimeEpsilon >= t.until;
-        case WaitKind::Until: return !t.condition || t.condition();
-        default: return false;
-        }
-    }, Drive);
+    ResumeTasks(
+        impl_->tasks, impl_->taskPasses,
+        [&](RoutineTask& t) {
+            if (t.waitFrame >= frame) return false;
+            switch (t.kind) {
+            case WaitKind::NextFrame:
+                return true;
+            case WaitKind::Seconds:
+                return now + kTimeEpsilon >= t.until;
+            case WaitKind::UnscaledSeconds:
+                return unscaledNow + kTimeEpsilon >= t.until;
+            case WaitKind::Until:
+                return !t.condition || t.condition();
+            default:
+                return false;
+            }
+        },
+        Drive);
 
     RunPhase(Phase::Animate, time_.delta);
     iterate(2, [](Component& c) { c.OnLateUpdate(); });
     RunPhase(Phase::Render, time_.delta);
-    ResumeTasks(impl_->tasks, impl_->taskPasses, [](RoutineTask& t) { return t.kind == WaitKind::EndOfFrame; }, Drive);
+    ResumeTasks(
+        impl_->tasks, impl_->taskPasses, [](RoutineTask& t) { return t.kind == WaitKind::EndOfFrame; },
+        Drive);
     RunPhase(Phase::FrameEnd, time_.delta);
     ProcessDestroys();
     ++time_.frame;
@@ -755,7 +803,8 @@ void Engine::Step(float realDelta) {
 }
 
 void Engine::Run(int frames, float delta) {
-    for (int i = 0; i < frames; ++i) Step(delta);
+    for (int i = 0; i < frames; ++i)
+        Step(delta);
 }
 
 } // namespace eng

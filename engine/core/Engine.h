@@ -156,8 +156,10 @@ template <class T> T& Engine::State() {
     const size_t index = detail::StateIndex<T>();
     if (index >= states_.size()) states_.resize(index + 1);
     if (!states_[index]) {
-        if constexpr (std::is_constructible_v<T, Engine&>) states_[index] = std::make_unique<detail::StateHolder<T>>(*this);
-        else states_[index] = std::make_unique<detail::StateHolder<T>>();
+        if constexpr (std::is_constructible_v<T, Engine&>)
+            states_[index] = std::make_unique<detail::StateHolder<T>>(*this);
+        else
+            states_[index] = std::make_unique<detail::StateHolder<T>>();
         stateOrder_.push_back(index);
     }
     return static_cast<detail::StateHolder<T>*>(states_[index].get())->value;
@@ -175,8 +177,10 @@ template <class F> void Engine::ForEachLiveComponent(F&& f) const {
     while (!stack.empty()) {
         const GameObject* o = stack.back();
         stack.pop_back();
-        for (const auto& c : o->Components()) handles.push_back(c->GetHandle());
-        for (auto it = o->Children().rbegin(); it != o->Children().rend(); ++it) stack.push_back(*it);
+        for (const auto& c : o->Components())
+            handles.push_back(c->GetHandle());
+        for (auto it = o->Children().rbegin(); it != o->Children().rend(); ++it)
+            stack.push_back(*it);
     }
     for (Handle h : handles)
         if (auto* c = static_cast<Component*>(Resolve(h))) f(*c);
@@ -190,7 +194,8 @@ template <class T> T* Engine::FindObjectOfType(bool includeInactive) const {
 
 template <class T> std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
-    for (GameObject* r : roots_) r->GetComponentsInChildren(out, includeInactive);
+    for (GameObject* r : roots_)
+        r->GetComponentsInChildren(out, includeInactive);
     return out;
 }
 

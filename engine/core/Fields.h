@@ -75,7 +75,8 @@ public:
     }
     template <class S> void List(std::string_view name, std::vector<S>& v) {
         RecordList(
-            name, v.size(), [&](size_t n) { v.resize(n); }, [&](size_t i, FieldVisitor& f) { v[i].Fields(f); });
+            name, v.size(), [&](size_t n) { v.resize(n); },
+            [&](size_t i, FieldVisitor& f) { v[i].Fields(f); });
     }
     template <class S> void Nested(std::string_view name, S& s) {
         Record(name, [&](FieldVisitor& f) { s.Fields(f); });

@@ -33,7 +33,9 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
     const glm::quat worldRot = Rotation();
     const glm::vec3 worldScale = LossyScale();
     GameObject* old = parent_;
-    if (old) old->children_.erase(std::remove(old->children_.begin(), old->children_.end(), this), old->children_.end());
+    if (old)
+        old->children_.erase(std::remove(old->children_.begin(), old->children_.end(), this),
+                             old->children_.end());
     parent_ = parent;
     if (parent) parent->children_.push_back(this);
     if (keepWorldPose) {
@@ -88,16 +90,24 @@ glm::mat4 GameObject::LocalMatrix() const {
     return glm::scale(m, localScale);
 }
 
-glm::mat4 GameObject::LocalToWorld() const { return parent_ ? parent_->LocalToWorld() * LocalMatrix() : LocalMatrix(); }
-glm::mat4 GameObject::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+glm::mat4 GameObject::LocalToWorld() const {
+    return parent_ ? parent_->LocalToWorld() * LocalMatrix() : LocalMatrix();
+}
+glm::mat4 GameObject::WorldToLocal() const {
+    return glm::inverse(LocalToWorld());
+}
 
 glm::vec3 GameObject::Position() const {
     return parent_ ? glm::vec3(parent_->LocalToWorld() * glm::vec4(localPosition, 1.0f)) : localPosition;
 }
 
-glm::quat GameObject::Rotation() const { return parent_ ? parent_->Rotation() * localRotation : localRotation; }
+glm::quat GameObject::Rotation() const {
+    return parent_ ? parent_->Rotation() * localRotation : localRotation;
+}
 
-glm::vec3 GameObject::LossyScale() const { return parent_ ? parent_->LossyScale() * localScale : localScale; }
+glm::vec3 GameObject::LossyScale() const {
+    return parent_ ? parent_->LossyScale() * localScale : localScale;
+}
 
 void GameObject::SetPosition(const glm::vec3& world) {
     localPosition = parent_ ? glm::vec3(parent_->WorldToLocal() * glm::vec4(world, 1.0f)) : world;
@@ -107,9 +117,15 @@ void GameObject::SetRotation(const glm::quat& world) {
     localRotation = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * world) : world;
 }
 
-glm::vec3 GameObject::Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
-glm::vec3 GameObject::Right() const { return Rotation() * glm::vec3(1, 0, 0); }
-glm::vec3 GameObject::Up() const { return Rotation() * glm::vec3(0, 1, 0); }
+glm::vec3 GameObject::Forward() const {
+    return Rotation() * glm::vec3(0, 0, 1);
+}
+glm::vec3 GameObject::Right() const {
+    return Rotation() * glm::vec3(1, 0, 0);
+}
+glm::vec3 GameObject::Up() const {
+    return Rotation() * glm::vec3(0, 1, 0);
+}
 
 glm::vec3 GameObject::TransformPoint(const glm::vec3& local) const {
     return glm::vec3(LocalToWorld() * glm::vec4(local, 1.0f));
@@ -117,7 +133,9 @@ glm::vec3 GameObject::TransformPoint(const glm::vec3& local) const {
 glm::vec3 GameObject::InverseTransformPoint(const glm::vec3& world) const {
     return glm::vec3(WorldToLocal() * glm::vec4(world, 1.0f));
 }
-glm::vec3 GameObject::TransformDirection(const glm::vec3& local) const { return Rotation() * local; }
+glm::vec3 GameObject::TransformDirection(const glm::vec3& local) const {
+    return Rotation() * local;
+}
 glm::vec3 GameObject::InverseTransformDirection(const glm::vec3& world) const {
     return glm::inverse(Rotation()) * world;
 }

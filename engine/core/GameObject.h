@@ -73,7 +73,7 @@ public:
     Component* AddComponent(std::unique_ptr<Component> c, uint8_t hooks, std::string_view typeName);
     template <class T> T* GetComponent() const;
     template <class T> std::vector<T*> GetComponents() const;
-    template <class T> T* GetComponentInParent() const;                           // self first, then up
+    template <class T> T* GetComponentInParent() const;                               // self first, then up
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const; // self first
     template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
@@ -130,20 +130,24 @@ template <class T> T* GameObject::GetComponentInChildren(bool includeInactive) c
     return nullptr;
 }
 
-template <class T> void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+template <class T>
+void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeSelf_) return;
     for (const auto& c : components_)
         if (!c->IsDestroyed())
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-    for (const GameObject* c : children_) c->GetComponentsInChildren(out, includeInactive);
+    for (const GameObject* c : children_)
+        c->GetComponentsInChildren(out, includeInactive);
 }
 
 // Reference fields: a Ref to an object or to a component of type T on the named object.
 template <class T> void FieldRef(FieldVisitor& v, std::string_view name, Ref<T>& ref) {
     v.Reference(name, RefSlot{ref.HandleSlot(),
                               [](GameObject& o) -> Handleable* {
-                                  if constexpr (std::is_same_v<T, GameObject>) return &o;
-                                  else return o.GetComponent<T>();
+                                  if constexpr (std::is_same_v<T, GameObject>)
+                                      return &o;
+                                  else
+                                      return o.GetComponent<T>();
                               },
                               DemangledName(typeid(T))});
 }
@@ -154,8 +158,10 @@ template <class T> void FieldRefList(FieldVisitor& v, std::string_view name, std
         [&](size_t i) {
             return RefSlot{refs[i].HandleSlot(),
                            [](GameObject& o) -> Handleable* {
-                               if constexpr (std::is_same_v<T, GameObject>) return &o;
-                               else return o.GetComponent<T>();
+                               if constexpr (std::is_same_v<T, GameObject>)
+                                   return &o;
+                               else
+                                   return o.GetComponent<T>();
                            },
                            DemangledName(typeid(T))};
         });

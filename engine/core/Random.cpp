@@ -27,7 +27,9 @@ uint32_t Random::NextU32() {
     return static_cast<uint32_t>((state_[1] + s0) >> 32);
 }
 
-float Random::Value() { return static_cast<float>(static_cast<double>(NextU32()) / 4294967295.0); }
+float Random::Value() {
+    return static_cast<float>(static_cast<double>(NextU32()) / 4294967295.0);
+}
 
 int Random::Range(int min, int maxExclusive) {
     if (maxExclusive <= min) return min;

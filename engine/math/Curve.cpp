@@ -5,7 +5,8 @@
 namespace eng {
 
 Curve::Curve(std::vector<CurveKey> keys) : keys_(std::move(keys)) {
-    std::stable_sort(keys_.begin(), keys_.end(), [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
+    std::stable_sort(keys_.begin(), keys_.end(),
+                     [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
 }
 
 Curve Curve::Linear(float t0, float v0, float t1, float v1) {
@@ -13,13 +14,16 @@ Curve Curve::Linear(float t0, float v0, float t1, float v1) {
     return Curve({{t0, v0, slope, slope}, {t1, v1, slope, slope}});
 }
 
-Curve Curve::Constant(float v) { return Curve({{0.0f, v, 0.0f, 0.0f}}); }
+Curve Curve::Constant(float v) {
+    return Curve({{0.0f, v, 0.0f, 0.0f}});
+}
 
 float Curve::Evaluate(float t) const {
     if (keys_.empty()) return 0.0f;
     if (t <= keys_.front().time) return keys_.front().value;
     if (t >= keys_.back().time) return keys_.back().value;
-    auto it = std::upper_bound(keys_.begin(), keys_.end(), t, [](float x, const CurveKey& k) { return x < k.time; });
+    auto it = std::upper_bound(keys_.begin(), keys_.end(), t,
+                               [](float x, const CurveKey& k) { return x < k.time; });
     const CurveKey& b = *it;
     const CurveKey& a = *(it - 1);
     const float dt = b.time - a.time;

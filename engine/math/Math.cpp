@@ -21,7 +21,9 @@ int32_t SaturateToInt32(double v, int32_t fallback) {
     return static_cast<int32_t>(v);
 }
 
-int32_t RoundToInt32(double v, int32_t fallback) { return SaturateToInt32(RoundHalfEven(v), fallback); }
+int32_t RoundToInt32(double v, int32_t fallback) {
+    return SaturateToInt32(RoundHalfEven(v), fallback);
+}
 
 glm::vec3 SafeNormalize(const glm::vec3& v) {
     const float len = glm::length(v);
@@ -33,9 +35,13 @@ glm::vec2 SafeNormalize(const glm::vec2& v) {
     return len > kEpsilon && std::isfinite(len) ? v / len : glm::vec2(0.0f);
 }
 
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
-float InverseLerp(float a, float b, float v) { return a == b ? 0.0f : Clamp01((v - a) / (b - a)); }
+float InverseLerp(float a, float b, float v) {
+    return a == b ? 0.0f : Clamp01((v - a) / (b - a));
+}
 
 float MoveTowards(float current, float target, float maxDelta) {
     if (std::abs(target - current) <= maxDelta) return target;
@@ -145,7 +151,8 @@ glm::vec3 Bezier(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, 
     return u * u * p0 + 2 * u * t * p1 + t * t * p2;
 }
 
-glm::vec3 Bezier(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, const glm::vec3& p3, float t) {
+glm::vec3 Bezier(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, const glm::vec3& p3,
+                 float t) {
     const float u = 1 - t;
     return u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3;
 }

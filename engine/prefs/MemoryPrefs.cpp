@@ -23,17 +23,30 @@ std::string MemoryPrefs::GetString(const std::string& key, const std::string& de
     return def;
 }
 
-void MemoryPrefs::SetInt(const std::string& key, int32_t value) { values_[key] = value; }
-void MemoryPrefs::SetFloat(const std::string& key, float value) { values_[key] = value; }
-void MemoryPrefs::SetString(const std::string& key, const std::string& value) { values_[key] = value; }
-bool MemoryPrefs::HasKey(const std::string& key) const { return values_.count(key) != 0; }
-void MemoryPrefs::DeleteKey(const std::string& key) { values_.erase(key); }
-void MemoryPrefs::DeleteAll() { values_.clear(); }
+void MemoryPrefs::SetInt(const std::string& key, int32_t value) {
+    values_[key] = value;
+}
+void MemoryPrefs::SetFloat(const std::string& key, float value) {
+    values_[key] = value;
+}
+void MemoryPrefs::SetString(const std::string& key, const std::string& value) {
+    values_[key] = value;
+}
+bool MemoryPrefs::HasKey(const std::string& key) const {
+    return values_.count(key) != 0;
+}
+void MemoryPrefs::DeleteKey(const std::string& key) {
+    values_.erase(key);
+}
+void MemoryPrefs::DeleteAll() {
+    values_.clear();
+}
 
 std::vector<PrefEntry> MemoryPrefs::Entries() const {
     std::vector<PrefEntry> out;
     out.reserve(values_.size());
-    for (const auto& [k, v] : values_) out.push_back({k, v});
+    for (const auto& [k, v] : values_)
+        out.push_back({k, v});
     return out;
 }
 

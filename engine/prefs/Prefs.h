@@ -46,7 +46,10 @@ public:
     bool HasKey(const std::string& key) const override;
     void DeleteKey(const std::string& key) override;
     void DeleteAll() override;
-    bool Save() override { ++saves_; return true; }
+    bool Save() override {
+        ++saves_;
+        return true;
+    }
     std::vector<PrefEntry> Entries() const override;
     int SaveCount() const { return saves_; }
 

@@ -32,12 +32,15 @@ void CivilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
     y += m <= 2;
 }
 
-int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int64_t FloorDiv(int64_t a, int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 } // namespace
 
 DateTime DateTime::FromCivil(int year, int month, int day, int hour, int minute, double second) {
     const int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
-    const int64_t ms = ((days * 24 + hour) * 60 + minute) * 60000 + static_cast<int64_t>(std::llround(second * 1000));
+    const int64_t ms =
+        ((days * 24 + hour) * 60 + minute) * 60000 + static_cast<int64_t>(std::llround(second * 1000));
     return {ms};
 }
 
@@ -54,8 +57,8 @@ std::string DateTime::ToText() const {
     const int ss = static_cast<int>(rest / 1000);
     const int mss = static_cast<int>(rest % 1000);
     char buf[48];
-    std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02d:%02d:%02d.%03d", static_cast<long long>(y), m, d, hh, mm,
-                  ss, mss);
+    std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02d:%02d:%02d.%03d", static_cast<long long>(y), m, d,
+                  hh, mm, ss, mss);
     return buf;
 }
 
@@ -63,7 +66,8 @@ std::optional<DateTime> DateTime::Parse(const std::string& text) {
     int y, mo, d, h, mi, s, n = 0;
     if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &s, &n) != 6)
         return std::nullopt;
-    if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 60)
+    if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 ||
+        s > 60)
         return std::nullopt;
     int frac = 0;
     size_t pos = static_cast<size_t>(n);
@@ -76,7 +80,8 @@ std::optional<DateTime> DateTime::Parse(const std::string& text) {
             ++pos;
         }
         if (digits == 0) return std::nullopt;
-        for (int i = digits; i < 3; ++i) frac *= 10;
+        for (int i = digits; i < 3; ++i)
+            frac *= 10;
     }
     if (pos != text.size()) return std::nullopt;
     // Reject days past the end of the month (2026-02-30).
@@ -96,8 +101,8 @@ DateTime SystemClock::Now() const {
     std::tm local{};
     localtime_r(&tt, &local);
     const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-    return DateTime::FromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                               local.tm_sec + ms / 1000.0);
+    return DateTime::FromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                               local.tm_min, local.tm_sec + ms / 1000.0);
 }
 
 } // namespace eng
