@@ -719,6 +719,7 @@ void Engine::Step(float realDelta) {
     Engine* saved = g_current;
     g_current = this;
     realDelta = std::max(0.0f, realDelta);
+    ++time_.frame;
     time_.unscaledDelta = realDelta;
     time_.delta = std::min(realDelta, time_.maxDelta) * time_.scale;
     time_.time += time_.delta;
@@ -798,7 +799,6 @@ void Engine::Step(float realDelta) {
         Drive);
     RunPhase(Phase::FrameEnd, time_.delta);
     ProcessDestroys();
-    ++time_.frame;
     g_current = saved;
 }
 
