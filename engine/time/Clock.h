@@ -12,11 +12,16 @@ struct DateTime {
     int64_t ms = 0;
 
     static constexpr DateTime MinValue() { return {-62135596800000LL}; } // 0001-01-01T00:00:00
+    static constexpr DateTime MaxValue() { return {253402300799999LL}; } // 9999-12-31T23:59:59.999
     static DateTime FromCivil(int year, int month, int day, int hour = 0, int minute = 0, double second = 0);
 
-    // Whole seconds and fractions between two date-times, 64-bit so that MinValue never overflows.
-    double SecondsSince(DateTime earlier) const { return static_cast<double>(ms - earlier.ms) / 1000.0; }
-    DateTime AddSeconds(double s) const { return {ms + static_cast<int64_t>(s * 1000.0)}; }
+    // Whole seconds and fractions between two date-times; worked in doubles (exact over the whole
+    // range) so that no pair of values, MinValue included, can overflow.
+    double SecondsSince(DateTime earlier) const {
+        return (static_cast<double>(ms) - static_cast<double>(earlier.ms)) / 1000.0;
+    }
+    // Saturates at MinValue and MaxValue; a step that is not a number changes nothing.
+    DateTime AddSeconds(double s) const;
     auto operator<=>(const DateTime&) const = default;
 
     // ISO 8601 text, "2026-12-22T20:48:18.250"; Parse reads it back and gives nothing for text

@@ -44,6 +44,14 @@ DateTime DateTime::FromCivil(int year, int month, int day, int hour, int minute,
     return {ms};
 }
 
+DateTime DateTime::AddSeconds(double s) const {
+    if (std::isnan(s)) return *this;
+    const double target = static_cast<double>(ms) + s * 1000.0;
+    if (target <= static_cast<double>(MinValue().ms)) return MinValue();
+    if (target >= static_cast<double>(MaxValue().ms)) return MaxValue();
+    return {ms + static_cast<int64_t>(s * 1000.0)};
+}
+
 std::string DateTime::ToText() const {
     const int64_t days = FloorDiv(ms, 86400000);
     int64_t rest = ms - days * 86400000;
@@ -63,24 +71,36 @@ std::string DateTime::ToText() const {
 }
 
 std::optional<DateTime> DateTime::Parse(const std::string& text) {
-    int y, mo, d, h, mi, s, n = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &s, &n) != 6)
+    // Exactly the form ToText writes, "YYYY-MM-DDTHH:MM:SS" with an optional fraction: sscanf would
+    // also take signs, spaces and single digits, and a leap second would read back as another time.
+    auto digits = [&](size_t pos, size_t count, int& out) {
+        if (pos + count > text.size()) return false;
+        out = 0;
+        for (size_t i = pos; i < pos + count; ++i) {
+            if (text[i] < '0' || text[i] > '9') return false;
+            out = out * 10 + (text[i] - '0');
+        }
+        return true;
+    };
+    auto at = [&](size_t pos, char c) { return pos < text.size() && text[pos] == c; };
+    int y, mo, d, h, mi, s;
+    if (!digits(0, 4, y) || !at(4, '-') || !digits(5, 2, mo) || !at(7, '-') || !digits(8, 2, d) ||
+        !at(10, 'T') || !digits(11, 2, h) || !at(13, ':') || !digits(14, 2, mi) || !at(16, ':') ||
+        !digits(17, 2, s))
         return std::nullopt;
-    if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 ||
-        s > 60)
-        return std::nullopt;
+    if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59) return std::nullopt;
     int frac = 0;
-    size_t pos = static_cast<size_t>(n);
-    if (pos < text.size() && text[pos] == '.') {
-        int digits = 0;
+    size_t pos = 19;
+    if (at(pos, '.')) {
+        int count = 0;
         ++pos;
         while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
-            if (digits < 3) frac = frac * 10 + (text[pos] - '0');
-            ++digits;
+            if (count < 3) frac = frac * 10 + (text[pos] - '0');
+            ++count;
             ++pos;
         }
-        if (digits == 0) return std::nullopt;
-        for (int i = digits; i < 3; ++i)
+        if (count == 0) return std::nullopt;
+        for (int i = count; i < 3; ++i)
             frac *= 10;
     }
     if (pos != text.size()) return std::nullopt;

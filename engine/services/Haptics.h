@@ -1,0 +1,34 @@
+// The device's haptic pulses, as a stand-in: each one-shot pulse is recorded; an optional sink
+// forwards it (the desktop's rumble), so the engine itself needs no device library.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace eng {
+
+class Engine;
+
+struct HapticPulse {
+    int milliseconds = 0;
+    uint64_t frame = 0;
+    double time = 0.0; // game seconds
+};
+
+class Haptics {
+public:
+    explicit Haptics(Engine& engine) : engine_(engine) {}
+
+    // A pulse of zero or fewer milliseconds is refused, as the device refuses it.
+    void Pulse(int milliseconds);
+    const std::vector<HapticPulse>& Pulses() const { return pulses_; }
+    void ClearPulses() { pulses_.clear(); }
+    void SetSink(std::function<void(int milliseconds)> sink) { sink_ = std::move(sink); }
+
+private:
+    Engine& engine_;
+    std::vector<HapticPulse> pulses_;
+    std::function<void(int)> sink_;
+};
+
+} // namespace eng

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/ServiceLog.h"
+#include "tests/engine/prefs/TempDir.h"
+
+using namespace eng;
+
+namespace {
+
+class AnalyticsTest : public ::testing::Test {
+protected:
+    void SetUp() override { log.SetEcho(false); }
+    std::vector<std::string> LogLines() const {
+        std::vector<std::string> lines;
+        std::istringstream in(test::ReadAll(file));
+        for (std::string l; std::getline(in, l);)
+            lines.push_back(l);
+        return lines;
+    }
+    Engine engine;
+    Analytics& analytics = engine.State<Analytics>();
+    ServiceLog& log = engine.State<ServiceLog>();
+    test::TempDir dir;
+    std::string file = dir.File("analytics.jsonl");
+};
+
+} // namespace
+
+TEST_F(AnalyticsTest, EveryEventIsRecordedAndAppendedAsOneJsonLine) {
+    test::WriteAll(file, "{\"earlier\":true}\n");
+    ASSERT_TRUE(analytics.SetLogFile(file));
+    analytics.DesignEvent("RetentionDay:0"); // before initialisation: kept, and marked
+    analytics.Initialise();
+    engine.Run(4, 0.25f);
+    analytics.DesignEvent("Money_Spent:2:Upgrade_Speed", 150.0f);
+    analytics.SetConsent(false);
+    analytics.ProgressionEvent(ProgressionStatus::Complete, {"Ad", "Rewarded:DoubleIncome"}, 0);
+    analytics.ProgressionEvent(ProgressionStatus::Start, {"World", "2", "Dock"});
+
+    const auto& events = analytics.Events();
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_FALSE(events[0].initialised);
+    EXPECT_FALSE(events[0].value.has_value());
+    EXPECT_EQ(events[1].value, 150.0f);
+    EXPECT_EQ(events[1].frame, 4u);
+    EXPECT_DOUBLE_EQ(events[1].time, 1.0);
+    EXPECT_EQ(events[2].name, "Ad:Rewarded:DoubleIncome");
+    EXPECT_EQ(events[2].status, ProgressionStatus::Complete);
+    EXPECT_EQ(events[2].score, 0);
+    EXPECT_FALSE(events[3].score.has_value());
+
+    const std::vector<std::string> expected = {
+        R"({"earlier":true})",
+        R"({"frame":0,"time":0.0,"type":"design","name":"RetentionDay:0","initialised":false,"consent":true})",
+        R"({"frame":4,"time":1.0,"type":"design","name":"Money_Spent:2:Upgrade_Speed","value":150.0,)"
+        R"("initialised":true,"consent":true})",
+        R"({"frame":4,"time":1.0,"type":"progression","status":"Complete","levels":["Ad","Rewarded:DoubleIncome"],)"
+        R"("score":0,"initialised":true,"consent":false})",
+        R"({"frame":4,"time":1.0,"type":"progression","status":"Start","levels":["World","2","Dock"],)"
+        R"("initialised":true,"consent":false})",
+    };
+    EXPECT_EQ(LogLines(), expected);
+}
+
+TEST_F(AnalyticsTest, MalformedEventsAreRefusedAndReported) {
+    ASSERT_TRUE(analytics.SetLogFile(file));
+    analytics.DesignEvent("");
+    analytics.ProgressionEvent(ProgressionStatus::Undefined, {"Ad"}, 0);
+    analytics.ProgressionEvent(ProgressionStatus::Start, {}, 0);
+    analytics.ProgressionEvent(ProgressionStatus::Start, {"a", "b", "c", "d"}, 0);
+    analytics.ProgressionEvent(ProgressionStatus::Fail, {"Ad", ""}, 0);
+    EXPECT_TRUE(analytics.Events().empty());
+    EXPECT_TRUE(LogLines().empty());
+    EXPECT_EQ(log.Lines().size(), 5u);
+}
+
+TEST_F(AnalyticsTest, WithoutAWritableLogEventsStayInMemory) {
+    EXPECT_FALSE(analytics.SetLogFile(dir.File("missing/analytics.jsonl")));
+    EXPECT_EQ(log.Lines().size(), 1u);
+    analytics.DesignEvent("Tip_Collect", 0.0f);
+    analytics.DesignEvent("Bad_Value", std::numeric_limits<float>::infinity());
+    ASSERT_EQ(analytics.Events().size(), 2u);
+    // JSON has no infinity; the line still parses.
+    const auto j = nlohmann::json::parse(Analytics::ToJsonLine(analytics.Events()[1]));
+    EXPECT_TRUE(j["value"].is_null());
+}
