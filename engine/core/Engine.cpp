@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cassert>
 #include <cxxabi.h>
+#include <deque>
 #include <unordered_set>
 
 #include "engine/core/RoutineTask.h"
@@ -103,7 +104,8 @@ struct Engine::Impl {
     uint64_t nextTimedSeq = 0;
     int timedPasses = 0;
 
-    std::vector<std::function<void(float)>> hooks[static_cast<size_t>(Phase::Count)];
+    // A deque, so a hook added while a phase runs never moves the one being called.
+    std::deque<std::function<void(float)>> hooks[static_cast<size_t>(Phase::Count)];
     double physicsAccumulator = 0.0;
     bool destroying = false;
 };
