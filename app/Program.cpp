@@ -1,10 +1,77 @@
 #include "app/Program.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Options.h"
+#include "app/Session.h"
+#include "engine/prefs/DataDir.h"
+#include "engine/prefs/SqlitePrefs.h"
+#include "engine/services/QuitSignal.h"
 
 namespace app {
-int RunProgram(int, char**) {
-    std::puts("reefkeeper: nothing to run yet");
+
+namespace {
+
+int DumpPrefs(const eng::Prefs& prefs) {
+    for (const auto& e : prefs.Entries()) {
+        nlohmann::json line;
+        line["key"] = e.key;
+        switch (e.Kind()) {
+        case eng::PrefKind::Int: line["kind"] = "int"; line["value"] = std::get<int32_t>(e.value); break;
+        case eng::PrefKind::Float: line["kind"] = "float"; line["value"] = std::get<float>(e.value); break;
+        case eng::PrefKind::String: line["kind"] = "string"; line["value"] = std::get<std::string>(e.value); break;
+        }
+        std::printf("%s\n", line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+    }
     return 0;
 }
+
+std::optional<std::filesystem::path> ResolveDataDir(const Options& o, std::string& error) {
+    if (o.dataDir.empty()) return eng::OpenDataDir(error);
+    std::error_code ec;
+    std::filesystem::create_directories(o.dataDir, ec);
+    if (ec || !std::filesystem::is_directory(o.dataDir)) {
+        error = "cannot use data directory " + o.dataDir + ": " + (ec ? ec.message() : "not a directory");
+        return std::nullopt;
+    }
+    return std::filesystem::path(o.dataDir);
+}
+
+} // namespace
+
+int RunProgram(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    ParseResult parsed = ParseOptions(args);
+    if (!parsed.options) {
+        std::fprintf(stderr, "reefkeeper: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    Options options = *parsed.options;
+    if (options.help) {
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    }
+
+    std::string error;
+    auto dataDir = ResolveDataDir(options, error);
+    if (!dataDir) {
+        std::fprintf(stderr, "reefkeeper: %s\n", error.c_str());
+        return 1;
+    }
+    eng::DataDirLock lock(*dataDir);
+    if (!lock.Held()) {
+        std::fprintf(stderr, "reefkeeper: %s\n", lock.Message().c_str());
+        return 3;
+    }
+    auto prefs = std::make_unique<eng::SqlitePrefs>((*dataDir / "prefs.db").string());
+    if (options.dumpPrefs) return DumpPrefs(*prefs);
+
+    eng::QuitSignal::Install();
+    return RunSession(options, *dataDir, std::move(prefs));
+}
+
 } // namespace app
