@@ -275,38 +275,50 @@ void FillBox(const rcConfig& cfg, const Prepared& p, float cosSlope, std::vector
 
 // Merges overlapping spans per cell. A merged span's top takes the highest area among the parts
 // whose tops lie within `mergeThreshold` of it, whatever order the sources came in.
-bool MergeInto(rcContext& ctx, std::vector<SpanRec>& spans, int width, int mergeThreshold,
+bool MergeInto(rcContext& ctx, const std::vector<SpanRec>& spans, int width, int height, int mergeThreshold,
                rcHeightfield& hf) {
-    std::sort(spans.begin(), spans.end(), [](const SpanRec& a, const SpanRec& b) {
-        if (a.cell != b.cell) return a.cell < b.cell;
-        if (a.smin != b.smin) return a.smin < b.smin;
-        return a.smax < b.smax;
-    });
+    // Bucket by cell (a counting sort: the span lists of one cell are short).
+    const size_t cells = static_cast<size_t>(width) * static_cast<size_t>(height);
+    std::vector<uint32_t> first(cells + 1, 0);
+    for (const SpanRec& s : spans)
+        ++first[static_cast<size_t>(s.cell) + 1];
+    for (size_t c = 0; c < cells; ++c)
+        first[c + 1] += first[c];
+    std::vector<SpanRec> sorted(spans.size());
+    {
+        std::vector<uint32_t> fill(first.begin(), first.end() - 1);
+        for (const SpanRec& s : spans)
+            sorted[fill[static_cast<size_t>(s.cell)]++] = s;
+    }
     std::vector<std::pair<int, uint8_t>> parts; // (top, area) of the spans in the current merge
-    size_t i = 0;
-    while (i < spans.size()) {
-        const int cell = spans[i].cell;
-        int smin = spans[i].smin, smax = spans[i].smax;
-        parts.assign(1, {spans[i].smax, spans[i].area});
-        ++i;
+    for (size_t c = 0; c < cells; ++c) {
+        SpanRec* begin = sorted.data() + first[c];
+        SpanRec* end = sorted.data() + first[c + 1];
+        if (begin == end) continue;
+        std::sort(begin, end, [](const SpanRec& a, const SpanRec& b) {
+            return a.smin != b.smin ? a.smin < b.smin : a.smax < b.smax;
+        });
+        const int x = static_cast<int>(c % static_cast<size_t>(width));
+        const int z = static_cast<int>(c / static_cast<size_t>(width));
+        int smin = begin->smin, smax = begin->smax;
+        parts.assign(1, {begin->smax, begin->area});
         auto emit = [&] {
             uint8_t area = RC_NULL_AREA;
             for (const auto& [top, a] : parts)
                 if (smax - top <= mergeThreshold) area = std::max(area, a);
-            return rcAddSpan(&ctx, hf, cell % width, cell / width, static_cast<unsigned short>(smin),
+            return rcAddSpan(&ctx, hf, x, z, static_cast<unsigned short>(smin),
                              static_cast<unsigned short>(smax), area, 0);
         };
-        while (i < spans.size() && spans[i].cell == cell) {
-            const SpanRec& s = spans[i++];
-            if (s.smin <= smax) {
-                smax = std::max<int>(smax, s.smax);
-                parts.emplace_back(s.smax, s.area);
+        for (const SpanRec* s = begin + 1; s != end; ++s) {
+            if (s->smin <= smax) {
+                smax = std::max<int>(smax, s->smax);
+                parts.emplace_back(s->smax, s->area);
                 continue;
             }
             if (!emit()) return false;
-            smin = s.smin;
-            smax = s.smax;
-            parts.assign(1, {s.smax, s.area});
+            smin = s->smin;
+            smax = s->smax;
+            parts.assign(1, {s->smax, s->area});
         }
         if (!emit()) return false;
     }
@@ -425,7 +437,7 @@ NavMeshData BuildNavMeshData(const std::vector<NavSource>& sources, const NavBui
     RcPtr<rcHeightfield> hf(rcAllocHeightfield());
     if (!hf || !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
         return Fail(result, "nav build: out of memory for the heightfield");
-    if (!MergeInto(ctx, spans, cfg.width, cfg.walkableClimb, *hf))
+    if (!MergeInto(ctx, spans, cfg.width, cfg.height, cfg.walkableClimb, *hf))
         return Fail(result, "nav build: out of memory for spans");
     spans = {};
 
