@@ -201,6 +201,38 @@ TEST(NavSceneTest, SourceProvidersAddGeometryToSceneBuilds) {
     EXPECT_EQ(nav.CalculatePath(kEast, {28, 0, 10}).status, NavPathStatus::Invalid);
 }
 
+// Asks in its update and looks in its late update, recording what it sees.
+struct Asker : Component {
+    std::vector<bool> pendingAfterAsk, pendingInLate;
+    std::vector<glm::vec3> movedInFrame;
+    glm::vec3 before{0.0f};
+    void OnUpdate() override {
+        NavAgent* agent = Object().GetComponent<NavAgent>();
+        before = Object().Position();
+        if (pendingInLate.empty()) {
+            agent->SetDestination(kEast);
+            pendingAfterAsk.push_back(agent->PathPending());
+        }
+    }
+    void OnLateUpdate() override {
+        pendingInLate.push_back(Object().GetComponent<NavAgent>()->PathPending());
+        movedInFrame.push_back(Object().Position() - before);
+    }
+};
+
+TEST(NavSceneTest, RequestsFromUpdatesAreWalkedBeforeTheLateHooks) {
+    Engine engine;
+    ASSERT_TRUE(engine.State<NavSystem>().Build(GroundWithWall()).ok);
+    GameObject* o = engine.CreateObject("asker");
+    o->SetPosition(kWest);
+    o->AddComponent<NavAgent>();
+    auto* asker = o->AddComponent<Asker>();
+    engine.Step(kDt);
+    ASSERT_EQ(asker->pendingAfterAsk, std::vector<bool>{true});
+    ASSERT_EQ(asker->pendingInLate, std::vector<bool>{false});
+    EXPECT_GT(glm::length(asker->movedInFrame[0]), 0.0f); // the first stretch is walked that frame
+}
+
 TEST(NavSceneTest, SameRunSamePositions) {
     const std::vector<glm::vec3> a = Trace(20 * 60);
     const std::vector<glm::vec3> b = Trace(20 * 60);
