@@ -1,0 +1,233 @@
+#include "engine/nav/NavAgent.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/Engine.h"
+#include "engine/math/Math.h"
+#include "engine/nav/NavSystem.h"
+
+namespace eng {
+
+namespace {
+// Moves of the object smaller than this are our own writes read back through the hierarchy.
+constexpr float kMovedSq = 1e-8f;
+} // namespace
+
+void NavAgent::Fields(FieldVisitor& v) {
+    v.Field("speed", speed);
+    v.Field("acceleration", acceleration);
+    v.Field("angularSpeed", angularSpeed);
+    v.Field("stoppingDistance", stoppingDistance);
+    v.Field("radius", radius);
+    v.Field("height", height);
+    v.Field("updateRotation", updateRotation);
+}
+
+void NavAgent::OnEnable() {
+    Clear();
+    placed_ = false; // placed at the next step, or by the first request
+    GetEngine().State<NavSystem>().AddAgent(*this);
+}
+
+void NavAgent::OnDisable() {
+    Clear();
+    placed_ = false;
+    if (auto* nav = GetEngine().FindState<NavSystem>()) nav->RemoveAgent(*this);
+}
+
+void NavAgent::Clear() {
+    hasDestination_ = false;
+    pending_ = false;
+    hasPath_ = false;
+    path_ = {};
+    tail_.clear();
+    next_ = 0;
+    along_ = 0.0f;
+    velocity_ = glm::vec3(0.0f);
+}
+
+bool NavAgent::SetDestination(const glm::vec3& target) {
+    if (!IsActiveAndEnabled()) return false;
+    NavSystem& nav = GetEngine().State<NavSystem>();
+    if (!nav.HasNavMesh()) return false;
+    if (!placed_ && !Place(nav, Object().Position())) return false;
+    const auto mapped = nav.MapToMesh(target);
+    if (!mapped) return false;
+    destination_ = *mapped;
+    hasDestination_ = true;
+    pending_ = true;
+    return true;
+}
+
+glm::vec3 NavAgent::Destination() const {
+    if (hasDestination_) return destination_;
+    return placed_ ? position_ : Object().Position();
+}
+
+void NavAgent::ResetPath() {
+    Clear();
+}
+
+bool NavAgent::Warp(const glm::vec3& position) {
+    if (!IsActiveAndEnabled()) return false;
+    NavSystem& nav = GetEngine().State<NavSystem>();
+    if (!Place(nav, position)) return false;
+    along_ = 0.0f;
+    velocity_ = glm::vec3(0.0f);
+    hasPath_ = false;
+    path_ = {};
+    tail_.clear();
+    next_ = 0;
+    pending_ = hasDestination_;
+    return true;
+}
+
+void NavAgent::Move(const glm::vec3& offset) {
+    if (!IsActiveAndEnabled()) return;
+    NavSystem& nav = GetEngine().State<NavSystem>();
+    if (!placed_ && !Place(nav, Object().Position())) return;
+    const auto moved = nav.MoveAlongSurface(position_, position_ + offset);
+    if (!moved) return;
+    position_ = *moved;
+    WriteTransform();
+    if (hasDestination_) pending_ = true;
+}
+
+float NavAgent::RemainingDistance() const {
+    if (!hasDestination_) return 0.0f;
+    if (pending_ || !hasPath_) return std::numeric_limits<float>::infinity();
+    return AlongPath();
+}
+
+bool NavAgent::Place(NavSystem& nav, const glm::vec3& from) {
+    const auto p = nav.MapToMesh(from);
+    if (!p) {
+        placed_ = false;
+        return false;
+    }
+    position_ = *p;
+    placed_ = true;
+    buildSeen_ = nav.BuildCount();
+    WriteTransform();
+    return true;
+}
+
+void NavAgent::Step(NavSystem& nav, uint64_t buildCount, float dt) {
+    // Without a mesh under it the agent stands and asks again once there is one.
+    auto strand = [&] {
+        placed_ = false;
+        along_ = 0.0f;
+        velocity_ = glm::vec3(0.0f);
+        hasPath_ = false;
+        path_ = {};
+        tail_.clear();
+        next_ = 0;
+        pending_ = hasDestination_;
+    };
+    const glm::vec3 actual = Object().Position();
+    const bool movedByOthers = placed_ && glm::dot(actual - written_, actual - written_) > kMovedSq;
+    const bool rebuilt = placed_ && buildCount != buildSeen_;
+    if (!placed_ || movedByOthers || rebuilt) {
+        if (!Place(nav, rebuilt && !movedByOthers ? position_ : actual)) {
+            strand();
+            return;
+        }
+        if (hasDestination_ && (movedByOthers || rebuilt)) pending_ = true;
+    }
+    if (pending_) ResolvePath(nav);
+    if (!hasPath_) {
+        along_ = 0.0f;
+        velocity_ = glm::vec3(0.0f);
+        return;
+    }
+    Advance(dt);
+    WriteTransform();
+    Turn(dt);
+}
+
+void NavAgent::ResolvePath(NavSystem& nav) {
+    pending_ = false;
+    path_ = nav.CalculatePath(position_, destination_);
+    const auto& c = path_.corners;
+    if (path_.status == NavPathStatus::Invalid || c.empty()) {
+        hasPath_ = false;
+        path_.corners.clear();
+        tail_.clear();
+        next_ = 0;
+        return;
+    }
+    tail_.assign(c.size(), 0.0f);
+    for (size_t i = c.size() - 1; i-- > 0;)
+        tail_[i] = tail_[i + 1] + glm::distance(c[i], c[i + 1]);
+    hasPath_ = true;
+    position_ = c[0];
+    next_ = std::min<size_t>(1, c.size());
+}
+
+float NavAgent::AlongPath() const {
+    if (next_ >= path_.corners.size()) return 0.0f;
+    return glm::distance(position_, path_.corners[next_]) + tail_[next_];
+}
+
+void NavAgent::Advance(float dt) {
+    const float accel = std::isfinite(acceleration) && acceleration > 0.0f ? acceleration : 0.0f;
+    float target = isStopped ? 0.0f : std::max(0.0f, speed);
+    // Brake so that the speed reaches zero where the stopping distance begins.
+    const float brake = AlongPath() - std::max(0.0f, stoppingDistance);
+    if (!(brake > 0.0f))
+        target = 0.0f;
+    else if (accel > 0.0f)
+        target = std::min(target, std::sqrt(2.0f * accel * brake));
+    along_ = accel > 0.0f ? MoveTowards(along_, target, accel * dt) : target;
+
+    const float want = along_ * std::max(0.0f, dt);
+    float left = want;
+    const auto& c = path_.corners;
+    while (next_ < c.size()) {
+        const glm::vec3 seg = c[next_] - position_;
+        const float len = glm::length(seg);
+        if (len > 1e-6f) direction_ = seg / len;
+        if (len <= left) {
+            position_ = c[next_];
+            left -= len;
+            ++next_;
+            continue;
+        }
+        position_ += direction_ * left;
+        left = 0.0f;
+        break;
+    }
+    const float moved = want - left;
+    if (dt > 0.0f) {
+        along_ = std::min(along_, moved / dt); // the end of the path stops the agent dead
+        velocity_ = direction_ * (moved / dt);
+    } else {
+        velocity_ = glm::vec3(0.0f);
+    }
+}
+
+void NavAgent::Turn(float dt) {
+    if (!updateRotation) return;
+    const glm::vec3 flat(velocity_.x, 0.0f, velocity_.z);
+    if (glm::dot(flat, flat) < 1e-8f) return;
+    GameObject& o = Object();
+    const glm::quat target = LookRotation(flat);
+    const glm::quat current = o.Rotation();
+    const float cosHalf = std::min(1.0f, std::abs(glm::dot(current, target)));
+    const float angle = glm::degrees(2.0f * std::acos(cosHalf));
+    const float step = std::max(0.0f, angularSpeed) * dt;
+    if (angle <= step)
+        o.SetRotation(target);
+    else if (step > 0.0f)
+        o.SetRotation(glm::slerp(current, target, step / angle));
+}
+
+void NavAgent::WriteTransform() {
+    GameObject& o = Object();
+    o.SetPosition(position_);
+    written_ = o.Position();
+}
+
+} // namespace eng
