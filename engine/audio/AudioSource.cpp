@@ -34,6 +34,12 @@ void AudioSource::SetVolume(float v) {
     RefreshVolume();
 }
 
+bool AudioSource::CanPlay() const {
+    // Not IsActiveAndEnabled: a sibling's creation hook may play this source before the engine
+    // has delivered its enable hook.
+    return Enabled() && !IsDestroyed() && Object().ActiveInHierarchy();
+}
+
 float AudioSource::Rate() const {
     return std::isfinite(pitch) ? std::abs(pitch) : 0.0f;
 }
@@ -41,7 +47,7 @@ float AudioSource::Rate() const {
 void AudioSource::Play() {
     StopMain();
     AudioClip* clip = Clip();
-    if (!clip || !IsActiveAndEnabled()) return;
+    if (!clip || !CanPlay()) return;
     auto& audio = GetEngine().State<AudioSystem>();
     mainVoice_ = audio.NextVoice();
     time_ = 0.0;
@@ -51,7 +57,7 @@ void AudioSource::Play() {
 }
 
 void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale) {
-    if (!clip || !IsActiveAndEnabled()) return;
+    if (!clip || !CanPlay()) return;
     auto& audio = GetEngine().State<AudioSystem>();
     const float scale = std::isnan(volumeScale) ? 0.0f : std::max(volumeScale, 0.0f);
     const VoiceId voice = audio.NextVoice();
@@ -119,7 +125,7 @@ void AudioSource::Fields(FieldVisitor& v) {
     v.Value("Loop", loop);
     bool mute = mute_;
     v.Value("Mute", mute);
-    mute_ = mute;
+    SetMute(mute);
     v.Value("PlayOnEnable", playOnEnable);
 }
 
@@ -128,6 +134,10 @@ void AudioSource::OnEnable() {
 }
 
 void AudioSource::OnDisable() {
+    Stop();
+}
+
+void AudioSource::OnDestroy() {
     Stop();
 }
 

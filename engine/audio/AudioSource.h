@@ -38,6 +38,7 @@ public:
     void Fields(FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     friend class AudioSystem;
@@ -49,6 +50,7 @@ private:
     // Advances playing time; false once nothing plays any more.
     bool Advance(float realDelta);
     void RefreshVolume();
+    bool CanPlay() const;
     float Rate() const;
     void StopMain();
 

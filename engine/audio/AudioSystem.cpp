@@ -8,7 +8,7 @@
 
 namespace eng {
 
-AudioSystem::AudioSystem(Engine& engine) : output_(std::make_unique<SilentAudioOutput>()) {
+AudioSystem::AudioSystem(Engine& engine) : engine_(engine), output_(std::make_unique<SilentAudioOutput>()) {
     engine.AddPhaseHook(Phase::FrameStart,
                         [this, &engine](float) { Advance(engine.GetTime().unscaledDelta); });
 }
@@ -34,21 +34,30 @@ float AudioSystem::Audible(float volume) const {
 }
 
 void AudioSystem::AddPlaying(AudioSource& source) {
-    if (std::find(playing_.begin(), playing_.end(), &source) == playing_.end()) playing_.push_back(&source);
+    const Handle h = source.GetHandle();
+    if (std::find(playing_.begin(), playing_.end(), h) == playing_.end()) playing_.push_back(h);
 }
 
 void AudioSystem::RemovePlaying(AudioSource& source) {
-    std::erase(playing_, &source);
+    std::erase(playing_, source.GetHandle());
+}
+
+std::vector<AudioSource*> AudioSystem::LivePlaying() const {
+    std::vector<AudioSource*> out;
+    for (Handle h : playing_)
+        if (auto* s = dynamic_cast<AudioSource*>(engine_.Resolve(h))) out.push_back(s);
+    return out;
 }
 
 void AudioSystem::Advance(float realDelta) {
-    const std::vector<AudioSource*> sources = playing_;
-    for (AudioSource* s : sources)
-        if (!s->Advance(realDelta)) RemovePlaying(*s);
+    const std::vector<AudioSource*> live = LivePlaying();
+    playing_.clear();
+    for (AudioSource* s : live)
+        if (s->Advance(realDelta)) playing_.push_back(s->GetHandle());
 }
 
 void AudioSystem::RefreshVolumes() {
-    for (AudioSource* s : playing_)
+    for (AudioSource* s : LivePlaying())
         s->RefreshVolume();
 }
 

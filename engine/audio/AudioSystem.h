@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/audio/AudioOutput.h"
+#include "engine/core/Handle.h"
 
 namespace eng {
 
@@ -33,16 +34,19 @@ public:
     VoiceId NextVoice() { return ++lastVoice_; }
     void AddPlaying(AudioSource& source);
     void RemovePlaying(AudioSource& source);
-    size_t PlayingCount() const { return playing_.size(); }
+    size_t PlayingCount() const { return LivePlaying().size(); }
 
     // Advances the playing sources by `realDelta` seconds (the frame-start hook calls it).
     void Advance(float realDelta);
 
 private:
     void RefreshVolumes();
+    std::vector<AudioSource*> LivePlaying() const;
 
+    Engine& engine_;
     std::unique_ptr<AudioOutput> output_;
-    std::vector<AudioSource*> playing_;
+    // Handles, so a source destroyed without being stopped simply drops out.
+    std::vector<Handle> playing_;
     float masterVolume_ = 1.0f;
     VoiceId lastVoice_ = 0;
     bool muted_ = false;

@@ -156,3 +156,22 @@ TEST_F(AudioSourceTest, DestroyedSourceLeavesNothingBehind) {
     engine.Run(120, kDt);
     EXPECT_EQ(audio.PlayingCount(), 0u);
 }
+
+namespace {
+struct PlaysAtCreation : Component {
+    AudioClip* clip = nullptr;
+    void OnCreate() override {
+        auto* s = Object().GetComponent<AudioSource>();
+        s->SetClip(clip);
+        s->Play();
+    }
+};
+} // namespace
+
+TEST_F(AudioSourceTest, SiblingMayPlayTheSourceBeforeItsEnableHook) {
+    GameObject* o = engine.CreateDetached("Music");
+    o->AddComponent<PlaysAtCreation>()->clip = second;
+    auto* music = o->AddComponent<AudioSource>();
+    engine.Spawn(o);
+    EXPECT_TRUE(music->IsPlaying());
+}
