@@ -80,6 +80,26 @@ TEST_F(RoutingTest, HigherSortingOrderCanvasIsOnTopWhateverItsAge) {
     EXPECT_EQ(log.front(), "High:down");
 }
 
+TEST_F(RoutingTest, NestedCanvasWithItsOwnOrderRisesAboveLaterSiblings) {
+    Probe* cell = AddProbe("Cell", {0, 0}, {100, 100});
+    AddProbe("Next", {50, 0}, {100, 100});
+    Click({25, 0});
+    EXPECT_EQ(log.front(), "Next:down");
+
+    log.clear();
+    auto* raised = cell->Object().AddComponent<Canvas>();
+    raised->overrideSorting = true;
+    raised->sortingOrder = 10;
+    Click({25, 0});
+    EXPECT_EQ(log.front(), "Cell:down");
+    EXPECT_EQ(ui.Raycast(Screen({-40, 0})), &cell->Object()) << "still placed inside its parent canvas";
+
+    log.clear();
+    raised->overrideSorting = false;
+    Click({25, 0});
+    EXPECT_EQ(log.front(), "Next:down");
+}
+
 TEST_F(RoutingTest, NonInteractableButtonSwallowsThePressAndDoesNothing) {
     Probe* under = AddProbe("Under", {0, 0}, {300, 300});
     Button* buy = AddButton("Buy", {0, 0}, {100, 100});
