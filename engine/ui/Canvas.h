@@ -1,0 +1,48 @@
+// A canvas is the root of a UI tree. A screen-space canvas covers the screen: its size is the
+// screen size divided by its scale factor, and the engine keeps its object's transform at the
+// screen centre with that scale, so world positions of its elements are screen pixels. A
+// world-space canvas is a rectangle of `referenceSize` units placed by its object's transform.
+// A canvas nested in another is part of it, unless `overrideSorting` gives it its own order.
+#pragma once
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+
+namespace eng {
+
+enum class CanvasRenderMode : int32_t { ScreenSpace, WorldSpace };
+enum class CanvasScaleMode : int32_t { ConstantPixelSize, ScaleWithScreenSize };
+
+class Canvas : public Component {
+public:
+    CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpace;
+    CanvasScaleMode scaleMode = CanvasScaleMode::ConstantPixelSize;
+    glm::vec2 referenceSize{1080.0f, 1920.0f};
+    float matchWidthOrHeight = 0.0f; // 0 follows the width, 1 the height (ScaleWithScreenSize)
+    float scaleFactor = 1.0f;        // ConstantPixelSize
+    int32_t sortingOrder = 0;        // higher draws on top and is hit first
+    bool overrideSorting = false;    // a nested canvas with its own sorting order
+
+    bool IsRoot() const;
+    Canvas* RootCanvas(); // this when root
+    bool IsScreenSpace() const { return renderMode == CanvasRenderMode::ScreenSpace; }
+    // Pixels per canvas unit for a screen-space canvas (1 for world space).
+    float ScaleFactor() const;
+    // Width and height in canvas units.
+    glm::vec2 Size() const;
+    // Screen pixels (origin bottom left) <-> canvas points (origin at the canvas centre), for a
+    // screen-space root canvas.
+    glm::vec2 ScreenToCanvas(glm::vec2 screen) const;
+    glm::vec2 CanvasToScreen(glm::vec2 canvasPoint) const;
+    // Keeps a screen-space canvas's transform on the screen (called by the UI layout pass).
+    void DriveTransform();
+
+    void Fields(FieldVisitor& v) override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    glm::vec2 ScreenSize() const;
+};
+
+} // namespace eng

@@ -1,0 +1,237 @@
+#include "engine/ui/RectTransform.h"
+
+#include <cmath>
+
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+
+namespace eng {
+
+namespace {
+
+Canvas* EnabledCanvasOn(const GameObject& o) {
+    Canvas* c = o.GetComponent<Canvas>();
+    return c && c->Enabled() ? c : nullptr;
+}
+
+Rect ParentRectOf(const GameObject& o) {
+    return o.Parent() ? LocalRectOf(*o.Parent()) : Rect{};
+}
+
+// The linear part of the object's rotation and scale, seen in the x/y plane.
+Affine2 LinearOf(const GameObject& o) {
+    const glm::mat3 m = glm::mat3_cast(o.localRotation);
+    Affine2 a(1.0f);
+    a[0] = glm::vec3(m[0].x * o.localScale.x, m[0].y * o.localScale.x, 0.0f);
+    a[1] = glm::vec3(m[1].x * o.localScale.y, m[1].y * o.localScale.y, 0.0f);
+    return a;
+}
+
+} // namespace
+
+bool IsRootCanvasObject(const GameObject& o) {
+    if (!EnabledCanvasOn(o)) return false;
+    for (const GameObject* p = o.Parent(); p; p = p->Parent())
+        if (EnabledCanvasOn(*p)) return false;
+    return true;
+}
+
+Rect LocalRectOf(const GameObject& o) {
+    if (IsRootCanvasObject(o)) {
+        const glm::vec2 size = o.GetComponent<Canvas>()->Size();
+        return {-0.5f * size, size};
+    }
+    if (const auto* rt = o.GetComponent<RectTransform>()) return rt->LocalRectIn(ParentRectOf(o));
+    return {};
+}
+
+Affine2 LocalAffineOf(const GameObject& o, const Rect& parentRect) {
+    Affine2 a = LinearOf(o);
+    const auto* rt = o.GetComponent<RectTransform>();
+    const glm::vec2 t = rt ? rt->PivotPositionIn(parentRect) : glm::vec2(o.localPosition);
+    a[2] = glm::vec3(t, 1.0f);
+    return a;
+}
+
+Affine2 CanvasFromLocal(const GameObject& o) {
+    if (IsRootCanvasObject(o)) return Affine2(1.0f);
+    const GameObject* parent = o.Parent();
+    if (!parent) return LocalAffineOf(o, {});
+    return CanvasFromLocal(*parent) * LocalAffineOf(o, LocalRectOf(*parent));
+}
+
+glm::vec2 RectTransform::AnchorReference(const Rect& parentRect) const {
+    return parentRect.PointAt(glm::mix(anchorMin, anchorMax, pivot));
+}
+
+void RectTransform::Sync(const Rect& parentRect) const {
+    if (!IsRootCanvasObject(Object())) SyncBelow(parentRect);
+}
+
+void RectTransform::SyncBelow(const Rect& parentRect) const {
+    const GameObject& o = Object();
+    const glm::vec2 local(o.localPosition);
+    if (!synced_) {
+        synced_ = true;
+        syncedParent_ = o.Parent();
+        // An anchored position given by content or code wins over whatever the transform held;
+        // otherwise the element stays where its transform put it.
+        if (!anchoredSet_) anchored_ = local - AnchorReference(parentRect);
+        WriteMirror(parentRect);
+        return;
+    }
+    if (local != written_ || syncedParent_ != o.Parent()) {
+        anchored_ = local - AnchorReference(parentRect);
+        written_ = local;
+        syncedParent_ = o.Parent();
+    }
+}
+
+void RectTransform::WriteMirror(const Rect& parentRect) const {
+    const glm::vec2 p = AnchorReference(parentRect) + anchored_;
+    GameObject& o = Object();
+    o.localPosition.x = p.x;
+    o.localPosition.y = p.y;
+    written_ = p;
+}
+
+void RectTransform::ApplyToTransform(const Rect& parentRect) const {
+    SyncBelow(parentRect);
+    WriteMirror(parentRect);
+}
+
+glm::vec2 RectTransform::AnchoredPosition() const {
+    Sync(ParentRect());
+    return anchored_;
+}
+
+void RectTransform::SetAnchoredPosition(glm::vec2 p) {
+    anchoredSet_ = true;
+    if (IsRootCanvasObject(Object())) {
+        anchored_ = p; // kept for when the canvas is nested again; a root canvas places itself
+        return;
+    }
+    const Rect parent = ParentRect();
+    SyncBelow(parent);
+    anchored_ = p;
+    WriteMirror(parent);
+}
+
+glm::vec2 RectTransform::OffsetMin() const {
+    return AnchoredPosition() - sizeDelta * pivot;
+}
+glm::vec2 RectTransform::OffsetMax() const {
+    return AnchoredPosition() + sizeDelta * (glm::vec2(1.0f) - pivot);
+}
+
+void RectTransform::SetOffsetMin(glm::vec2 v) {
+    const glm::vec2 d = v - OffsetMin();
+    sizeDelta -= d;
+    SetAnchoredPosition(AnchoredPosition() + d * (glm::vec2(1.0f) - pivot));
+}
+
+void RectTransform::SetOffsetMax(glm::vec2 v) {
+    const glm::vec2 d = v - OffsetMax();
+    sizeDelta += d;
+    SetAnchoredPosition(AnchoredPosition() + d * pivot);
+}
+
+void RectTransform::Stretch() {
+    anchorMin = glm::vec2(0.0f);
+    anchorMax = glm::vec2(1.0f);
+    sizeDelta = glm::vec2(0.0f);
+    SetAnchoredPosition(glm::vec2(0.0f));
+}
+
+Rect RectTransform::LocalRectIn(const Rect& parentRect) const {
+    const glm::vec2 size = (anchorMax - anchorMin) * parentRect.size + sizeDelta;
+    return {-pivot * size, size};
+}
+
+glm::vec2 RectTransform::PivotPositionIn(const Rect& parentRect) const {
+    SyncBelow(parentRect);
+    return AnchorReference(parentRect) + anchored_;
+}
+
+Rect RectTransform::ParentRect() const {
+    return ParentRectOf(Object());
+}
+glm::vec2 RectTransform::Size() const {
+    return LocalRectOf(Object()).size;
+}
+Rect RectTransform::LocalRect() const {
+    return LocalRectOf(Object());
+}
+
+void RectTransform::SetSize(glm::vec2 size) {
+    sizeDelta = size - (anchorMax - anchorMin) * ParentRect().size;
+}
+
+glm::vec2 RectTransform::LocalPivotPosition() const {
+    if (IsRootCanvasObject(Object())) return glm::vec2(Object().localPosition);
+    return PivotPositionIn(ParentRect());
+}
+
+void RectTransform::SetLocalPivotPosition(glm::vec2 p) {
+    const Rect parent = ParentRect();
+    SetAnchoredPosition(p - AnchorReference(parent));
+}
+
+Rect RectTransform::CanvasRect() const {
+    const Affine2 m = CanvasFromLocal(Object());
+    const Rect r = LocalRect();
+    glm::vec2 lo(0.0f), hi(0.0f);
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec2 corner = Apply(m, r.PointAt(glm::vec2(i & 1, i >> 1)));
+        lo = i == 0 ? corner : glm::min(lo, corner);
+        hi = i == 0 ? corner : glm::max(hi, corner);
+    }
+    return {lo, hi - lo};
+}
+
+glm::vec2 RectTransform::CanvasPosition() const {
+    return Apply(CanvasFromLocal(Object()), glm::vec2(0.0f));
+}
+
+void RectTransform::SetCanvasPosition(glm::vec2 canvasPoint) {
+    const GameObject* parent = Object().Parent();
+    if (!parent) return SetLocalPivotPosition(canvasPoint);
+    const Affine2 m = CanvasFromLocal(*parent);
+    if (std::abs(glm::determinant(m)) < 1e-12f) return; // a collapsed parent has no inverse
+    SetLocalPivotPosition(Apply(glm::inverse(m), canvasPoint));
+}
+
+bool RectTransform::RectContains(glm::vec2 canvasPoint) const {
+    const Affine2 m = CanvasFromLocal(Object());
+    if (std::abs(glm::determinant(m)) < 1e-12f) return false;
+    return LocalRect().Contains(Apply(glm::inverse(m), canvasPoint));
+}
+
+Canvas* RectTransform::RootCanvas() const {
+    Canvas* root = nullptr;
+    for (const GameObject* o = &Object(); o; o = o->Parent())
+        if (Canvas* c = EnabledCanvasOn(*o)) root = c;
+    return root;
+}
+
+void RectTransform::Fields(FieldVisitor& v) {
+    v.Value("AnchorMin", anchorMin);
+    v.Value("AnchorMax", anchorMax);
+    v.Value("Pivot", pivot);
+    v.Value("SizeDelta", sizeDelta);
+    // A live element reports its current place; a value written here replaces it.
+    if (synced_) Sync(ParentRect());
+    const glm::vec2 before = anchored_;
+    v.Value("AnchoredPosition", anchored_);
+    if (anchored_ != before) {
+        anchoredSet_ = true;
+        if (synced_ && !IsRootCanvasObject(Object())) WriteMirror(ParentRect());
+    }
+}
+
+void RectTransform::OnCreate() {
+    Sync(ParentRect());
+}
+
+} // namespace eng
