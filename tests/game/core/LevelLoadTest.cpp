@@ -181,7 +181,10 @@ TEST_F(HubTest, WorldChangesSaveUnderTheOldKeyAndRememberOnlyWorlds) {
 
 TEST_F(HubTest, WorldChangeFadesCoverSavesWhenCoveredThenUncovers) {
     Boot();
+    int starts = 0;
+    LevelLoad::Static().OnStart.Add([&] { ++starts; });
     EnterFirstWorld();
+    EXPECT_TRUE(LevelLoad::Static().startFired);
     float alphaAtSave = -1.0f;
     LevelLoad::OnSaveData().Add([&] { alphaAtSave = CoverAlpha(); });
 
@@ -205,6 +208,9 @@ TEST_F(HubTest, WorldChangeFadesCoverSavesWhenCoveredThenUncovers) {
     Seconds(0.5f);
     EXPECT_FLOAT_EQ(CoverAlpha(), 0.0f);
     EXPECT_FALSE(LevelLoad::IsChangingWorld());
+    // The first world's start moment belongs to the first world: its listeners are dropped.
+    EXPECT_EQ(starts, 1);
+    EXPECT_TRUE(LevelLoad::Static().OnStart.Empty());
 }
 
 TEST_F(HubTest, SecondWorldChangeWhileOneRunsIsIgnored) {
