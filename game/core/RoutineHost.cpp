@@ -1,0 +1,33 @@
+#include "game/core/RoutineHost.h"
+
+#include "engine/core/Engine.h"
+
+namespace game {
+
+namespace {
+struct RoutineHostState {
+    eng::Ref<RoutineHost> instance;
+};
+} // namespace
+
+RoutineHost& RoutineHost::Instance() {
+    eng::Engine& engine = eng::Engine::Get();
+    auto& state = engine.State<RoutineHostState>();
+    if (RoutineHost* live = state.instance.Get()) return *live;
+    eng::GameObject* object = engine.CreateObject("RoutineHost");
+    engine.MarkPersistent(object);
+    RoutineHost* host = object->AddComponent<RoutineHost>();
+    state.instance = host;
+    return *host;
+}
+
+eng::RoutineHandle RoutineHost::RunRoutine(eng::Routine routine) {
+    return Instance().StartRoutine(std::move(routine));
+}
+
+void RoutineHost::OnDestroy() {
+    auto& state = GetEngine().State<RoutineHostState>();
+    if (!state.instance) state.instance.Reset();
+}
+
+} // namespace game

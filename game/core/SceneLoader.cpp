@@ -1,0 +1,61 @@
+#include "game/core/SceneLoader.h"
+
+namespace game {
+
+namespace {
+
+// Replaces the active scene by index only: the old scene's objects go, nothing new is read.
+class BookkeepingLoader : public SceneLoader {
+public:
+    explicit BookkeepingLoader(eng::Engine& engine) : engine_(engine) {}
+
+    void LoadScene(int index) override {
+        engine_.UnloadSceneObjects(engine_.ActiveScene());
+        engine_.SetActiveScene(index);
+    }
+
+    std::shared_ptr<SceneLoadHandle> LoadSceneAsync(int index, bool allowActivation) override {
+        auto handle = std::make_shared<Handle>(engine_, index);
+        handle->allowed = allowActivation;
+        return handle;
+    }
+
+    int SceneCount() const override { return kDefaultSceneCount; }
+    int ActiveSceneIndex() const override { return engine_.ActiveScene(); }
+
+private:
+    struct Handle : SceneLoadHandle {
+        Handle(eng::Engine& e, int i) : engine(e), index(i) {}
+        eng::Engine& engine;
+        int index;
+        bool allowed = false;
+        mutable bool done = false;
+        float Progress() const override { return done ? 1.0f : 0.9f; }
+        bool IsDone() const override {
+            if (!done && allowed) {
+                done = true;
+                engine.UnloadSceneObjects(engine.ActiveScene());
+                engine.SetActiveScene(index);
+            }
+            return done;
+        }
+        void AllowActivation() override { allowed = true; }
+    };
+
+    eng::Engine& engine_;
+};
+
+} // namespace
+
+Scenes::Scenes(eng::Engine& engine) : loader_(std::make_unique<BookkeepingLoader>(engine)) {}
+
+SceneLoader& Scenes::Get() {
+    return eng::Engine::Get().State<Scenes>().Loader();
+}
+
+void Scenes::Bind(std::unique_ptr<SceneLoader> loader) {
+    auto& self = eng::Engine::Get().State<Scenes>();
+    if (loader) self.loader_ = std::move(loader);
+}
+
+} // namespace game

@@ -1,0 +1,47 @@
+#include "game/core/TimerEvent.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "game/analytics/AnalyticsManager.h"
+#include "game/analytics/AnalyticsNames.h"
+#include "game/core/LevelLoad.h"
+#include "game/core/SaveData.h"
+
+namespace game {
+
+void TimerEvent::OnStart() {
+    JoinSave();
+    eng::Ref<TimerEvent> self(this);
+    LevelLoad::RegisterSceneReset(
+        "TimerEvent#" + std::to_string(GetHandle().index),
+        [self] {
+            if (TimerEvent* t = self.Get()) t->JoinSave();
+        },
+        this);
+    const eng::Prefs& prefs = GetEngine().GetPrefs();
+    // A damaged or edited value (infinite, huge, negative) would stall or flood the minute count.
+    Seconds = SaveData::GetCheckedFloat(prefs, SecondsKey, 0.0f, 60.0f, 0.0f);
+    Minutes = std::max(0, prefs.GetInt(MinutesKey, 0));
+}
+
+void TimerEvent::JoinSave() {
+    LevelLoad::OnSaveData().Add(this, [this] { Save(); });
+}
+
+void TimerEvent::OnUpdate() {
+    Seconds += GetEngine().GetTime().delta;
+    if (Seconds >= 60.0f) {
+        Seconds -= 60.0f;
+        ++Minutes;
+        AnalyticsManager::TrackDesignEvent(AnalyticsNames::PlaytimeMinutes(Minutes));
+    }
+}
+
+void TimerEvent::Save() {
+    eng::Prefs& prefs = GetEngine().GetPrefs();
+    prefs.SetFloat(SecondsKey, Seconds);
+    prefs.SetInt(MinutesKey, Minutes);
+}
+
+} // namespace game

@@ -1,0 +1,64 @@
+#include "game/ui/ScreenCover.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Fields.h"
+#include "game/ui/UiBindings.h"
+
+namespace game {
+
+namespace {
+struct ScreenCoverState {
+    eng::Ref<ScreenCover> instance;
+};
+} // namespace
+
+ScreenCover* ScreenCover::Instance() {
+    eng::Engine* engine = eng::Engine::Current();
+    return engine ? engine->State<ScreenCoverState>().instance.Get() : nullptr;
+}
+
+void ScreenCover::Cover(bool Activate, float Duration, float MaxAlpha) {
+    if (ScreenCover* cover = Instance(); cover && cover->IsActiveAndEnabled())
+        cover->StartRoutine(cover->Fade(Activate, Duration, MaxAlpha));
+}
+
+void ScreenCover::Fields(eng::FieldVisitor& v) {
+    eng::FieldRef(v, "Cover_img", Cover_img);
+}
+
+void ScreenCover::OnCreate() {
+    GetEngine().State<ScreenCoverState>().instance = this;
+    // Scene-independent: the cover (with its canvas) must outlive the scene it fades away.
+    eng::GameObject* root = &Object();
+    while (root->Parent())
+        root = root->Parent();
+    GetEngine().MarkPersistent(root);
+}
+
+void ScreenCover::OnDestroy() {
+    // A cover that took over meanwhile stays; a reference to this one already reads as empty.
+    auto& state = GetEngine().State<ScreenCoverState>();
+    if (!state.instance) state.instance.Reset();
+}
+
+eng::Routine ScreenCover::Fade(bool activate, float duration, float maxAlpha) {
+    if (duration <= 0.0f) {
+        Write(activate ? maxAlpha : 0.0f);
+        co_return;
+    }
+    float t = 0.0f;
+    while (t < duration) {
+        t = std::min(t + GetEngine().GetTime().delta, duration);
+        Write(activate ? maxAlpha * t / duration : maxAlpha * (duration - t) / duration);
+        co_await eng::EndOfFrame{};
+    }
+}
+
+void ScreenCover::Write(float alpha) {
+    Alpha = alpha;
+    ui::SetAlpha(Cover_img, alpha);
+}
+
+} // namespace game

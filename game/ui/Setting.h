@@ -1,0 +1,52 @@
+// The settings panel and the player's three switches (vibration, sound effects, music). The
+// switches are class-wide preference-store booleans, on by default: haptic pulses and sound
+// effects play only while theirs is on, and the audio manager follows the music switch.
+#pragma once
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+
+namespace game {
+
+class Setting : public eng::Component {
+public:
+    static constexpr const char* VibrationKey = "Vibrate";
+    static constexpr const char* SoundKey = "Sound";
+    static constexpr const char* MusicKey = "Music";
+
+    static bool IsVibrating();
+    static void SetVibrating(bool on);
+    static bool IsSoundOn();
+    static void SetSoundOn(bool on);
+    static bool IsMusicOn();
+    static void SetMusicOn(bool on); // also tells MusicToggled
+    static eng::Event<bool>& MusicToggled();
+    // The version text shown on the panel; the program sets it.
+    static std::string& ApplicationVersion();
+
+    // A one-shot haptic pulse, only while vibration is on.
+    static void Vibrate(int milliseconds);
+
+    eng::Ref<eng::Component> VibrationIcon, SoundIcon, MusicIcon;
+    std::string VibrateOff, VibrateOn, SoundOff, SoundOn, MusicOff, MusicOn; // picture names
+    eng::Ref<eng::GameObject> settingScreenObject;
+    eng::Ref<eng::Component> versionText;
+    bool IsOpen = false;
+
+    void OnGearClick();
+    void SettingScreenActivation(bool activation);
+    void OnCloseButtonClicked();
+    void OnVibrateClick();
+    void OnMusicClick();
+    void OnSoundClick();
+
+    void Fields(eng::FieldVisitor& v) override;
+    void OnCreate() override;
+
+private:
+    void ShowIcons();
+};
+
+} // namespace game

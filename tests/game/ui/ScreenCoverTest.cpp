@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "engine/content/Registry.h"
+#include "engine/core/Engine.h"
+#include "game/ui/ScreenCover.h"
+
+using game::ScreenCover;
+
+namespace {
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Stands in for a UI image answering "SetAlpha".
+struct FakeImage : eng::Component {
+    float alpha = -1.0f;
+    int writes = 0;
+};
+
+class ScreenCoverTest : public ::testing::Test {
+protected:
+    ScreenCoverTest() {
+        engine.State<eng::ComponentRegistry>().RegisterOp<FakeImage>("SetAlpha",
+                                                                     [](FakeImage& i, const eng::CallArg& a) {
+                                                                         i.alpha = a.AsFloat();
+                                                                         ++i.writes;
+                                                                     });
+        auto* canvas = engine.CreateObject("CoverCanvas");
+        image = engine.CreateObject("Image", canvas)->AddComponent<FakeImage>();
+        cover = canvas->AddComponent<ScreenCover>();
+        cover->Cover_img = image;
+    }
+    eng::Engine engine;
+    FakeImage* image = nullptr;
+    ScreenCover* cover = nullptr;
+};
+} // namespace
+
+TEST_F(ScreenCoverTest, FadesEndExactlyAtTheirTarget) {
+    ScreenCover::Cover(true, 0.3f, 0.4f);
+    engine.Run(30, kFrame);
+    EXPECT_FLOAT_EQ(cover->Alpha, 0.4f);
+    EXPECT_FLOAT_EQ(image->alpha, 0.4f);
+
+    ScreenCover::Cover(false, 0.2f, 0.4f);
+    engine.Step(kFrame);
+    EXPECT_GT(cover->Alpha, 0.0f);
+    EXPECT_LT(cover->Alpha, 0.4f);
+    engine.Run(30, kFrame);
+    EXPECT_FLOAT_EQ(cover->Alpha, 0.0f);
+    const int writes = image->writes;
+    engine.Run(10, kFrame);
+    EXPECT_EQ(image->writes, writes); // the fade has ended
+}
+
+TEST_F(ScreenCoverTest, ZeroDurationJumpsToTheTarget) {
+    ScreenCover::Cover(true, 0.0f, 1.0f);
+    EXPECT_FLOAT_EQ(cover->Alpha, 1.0f);
+    ScreenCover::Cover(false, -1.0f, 1.0f);
+    EXPECT_FLOAT_EQ(cover->Alpha, 0.0f);
+}
+
+TEST_F(ScreenCoverTest, SurvivesSceneUnloadAndIsForgottenWhenDestroyed) {
+    engine.UnloadSceneObjects(engine.ActiveScene());
+    ASSERT_EQ(ScreenCover::Instance(), cover);
+    engine.Destroy(&cover->Object());
+    engine.Step(kFrame);
+    EXPECT_EQ(ScreenCover::Instance(), nullptr);
+    ScreenCover::Cover(true, 0.35f, 1.0f); // no cover: nothing happens
+    engine.Step(kFrame);
+}
