@@ -1,4 +1,5 @@
 #include <cmath>
+#include <ostream>
 
 #include "AnimTestKit.h"
 
@@ -11,6 +12,10 @@ struct EventFrameCase {
     float eventTime;
     uint64_t frame; // the first frame whose end time reaches the event time
 };
+
+void PrintTo(const EventFrameCase& c, std::ostream* os) {
+    *os << "dt " << c.dt << ", event at " << c.eventTime << ", frame " << c.frame;
+}
 
 class EventFrame : public AnimFixture, public ::testing::WithParamInterface<EventFrameCase> {};
 
@@ -47,19 +52,24 @@ TEST_F(AnimFixture, LoopingStateFiresOncePerCycleEvenWhenAFrameSpansCycles) {
 }
 
 TEST_F(AnimFixture, EndOfAStateThatDoesNotLoopIsSeenOnTheFrameItIsReached) {
-    for (float dt : {1 / 60.0f, 0.02f, 0.037f, 0.1f}) {
+    struct Case {
+        float dt, length;
+    };
+    // 120 x 0.01 falls short of 1.2 by more than a float step of the normalised time.
+    for (const Case& c : {Case{1 / 60.0f, 1.0f}, Case{0.02f, 1.0f}, Case{0.01f, 1.2f}, Case{0.037f, 1.0f},
+                          Case{0.1f, 1.0f}}) {
         Engine fresh;
         GameObject* o = fresh.CreateObject("figure");
         auto* a = o->AddComponent<Animator>();
-        a->SetController(Controller({State("Return", 1.0f)}));
-        const auto expected = static_cast<uint64_t>(std::ceil(1.0 / dt - 1e-4));
+        a->SetController(Controller({State("Return", c.length)}));
+        const auto expected = static_cast<uint64_t>(std::ceil(static_cast<double>(c.length) / c.dt - 1e-4));
         uint64_t reached = 0;
-        for (int i = 0; i < 200 && !reached; ++i) {
-            fresh.Step(dt);
+        for (int i = 0; i < 500 && !reached; ++i) {
+            fresh.Step(c.dt);
             if (a->GetCurrentStateInfo(0).normalisedTime >= 1.0f) reached = fresh.GetTime().frame;
         }
-        EXPECT_EQ(reached, expected) << "dt " << dt;
-        fresh.Run(10, dt);
+        EXPECT_EQ(reached, expected) << "dt " << c.dt << " length " << c.length;
+        fresh.Run(10, c.dt);
         EXPECT_GT(a->GetCurrentStateInfo(0).normalisedTime, 1.0f) << "time runs on past the end";
     }
 }
