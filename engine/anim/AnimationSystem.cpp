@@ -7,17 +7,12 @@
 
 namespace eng {
 
-void AnimatedComponent::JoinAnimationSystem() {
-    GetEngine().State<AnimationSystem>().Add(*this);
-}
-
 AnimationSystem::AnimationSystem(Engine& engine) : engine_(engine) {
     engine.AddPhaseHook(Phase::Animate, [this](float delta) { Advance(delta); });
 }
 
 void AnimationSystem::Add(AnimatedComponent& component) {
-    const Handle h = component.GetHandle();
-    if (std::find(items_.begin(), items_.end(), h) == items_.end()) items_.push_back(h);
+    items_.push_back(component.GetHandle()); // once per component, from its creation
 }
 
 void AnimationSystem::Advance(float delta) {

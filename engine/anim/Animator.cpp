@@ -5,6 +5,7 @@
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/CompiledController.h"
+#include "engine/anim/StateBehaviourRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 

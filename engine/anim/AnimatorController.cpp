@@ -68,7 +68,6 @@ void AnimLayerData::Fields(FieldVisitor& v) {
 void AnimatorController::Fields(FieldVisitor& v) {
     v.List("Parameters", parameters);
     v.List("Layers", layers);
-    Invalidate();
 }
 
 std::shared_ptr<const CompiledController> AnimatorController::Compiled() const {

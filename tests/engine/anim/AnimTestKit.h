@@ -9,6 +9,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/ClipPlayer.h"
+#include "engine/anim/StateBehaviourRegistry.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
 

@@ -1,6 +1,6 @@
 #include "AnimTestKit.h"
 
-#include "engine/anim/StateBehaviour.h"
+#include "engine/anim/StateBehaviourRegistry.h"
 #include "engine/core/GameObject.h"
 
 using namespace animtest;

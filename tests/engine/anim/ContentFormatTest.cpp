@@ -206,3 +206,38 @@ TEST_F(AnimFixture, DocumentedDataLoadsThroughTheFieldListsAndRunsAsDescribed) {
     EXPECT_TRUE(a->GetCurrentStateInfo(0).IsName("Idle"));
     EXPECT_TRUE(a->IsInTransition(0));
 }
+
+TEST_F(AnimFixture, ClipPlayerReadsClipsFromAssetsAndInline) {
+    RegisterAnimationTypes(engine);
+    auto& assets = engine.State<AssetRegistry>();
+    auto* watch = dynamic_cast<AnimationClipData*>(assets.Create("AnimationClipData", "Customer_Watch"));
+    ASSERT_TRUE(watch);
+    watch->length = 2.5f;
+    watch->events = {Ev(2.5f, "Watched")};
+    const auto fields = nlohmann::json::parse(R"({
+        "Clips": [
+            { "Clip": "Customer_Watch" },
+            { "Name": "Pop", "Length": 0.3, "Wrap": "Loop", "Events": [ { "Time": 0.1, "Name": "Hit" } ] }
+        ],
+        "PlayAutomatically": true
+    })");
+    std::vector<std::string> errors;
+    GameObject* o = engine.CreateDetached("panel");
+    recorder = o->AddComponent<Recorder>();
+    auto* player = static_cast<ClipPlayer*>(engine.State<ComponentRegistry>().Add(*o, "ClipPlayer"));
+    ASSERT_TRUE(player);
+    {
+        JsonFieldReader reader(fields, assets, errors, "player");
+        player->Fields(reader);
+    }
+    EXPECT_EQ(errors, std::vector<std::string>{});
+    engine.Spawn(o);
+    EXPECT_TRUE(player->IsPlaying("Customer_Watch")) << "named after its asset, the default as the first";
+    EXPECT_FLOAT_EQ(player->Length("Pop"), 0.3f);
+    engine.Run(150, 1 / 60.0f);
+    EXPECT_EQ(recorder->FramesOf("Watched"), std::vector<uint64_t>{150});
+    EXPECT_FALSE(player->IsPlaying());
+    player->Play("Pop");
+    engine.Run(36, 1 / 60.0f);
+    EXPECT_EQ(recorder->FramesOf("Hit"), (std::vector<uint64_t>{156, 174}));
+}
