@@ -279,13 +279,13 @@ void Animator::Bind() {
         const CompiledLayer& cl = m.compiled->layers[li];
         m.layers[li].behaviours.resize(cl.states.size());
         for (size_t si = 0; si < cl.states.size(); ++si)
-            for (const auto& spec : cl.states[si].behaviours) {
-                auto b = registry ? registry->Create(spec.type, spec.settings.get()) : nullptr;
+            for (const auto& data : cl.states[si].behaviours) {
+                auto b = registry ? registry->Create(data.type, data.settings.get()) : nullptr;
                 if (b)
                     m.layers[li].behaviours[si].push_back(std::move(b));
                 else
                     unknown.push_back("layer '" + cl.name + "', state '" + cl.states[si].name +
-                                      "': unknown behaviour type '" + spec.type + "'; skipped");
+                                      "': unknown behaviour type '" + data.type + "'; skipped");
             }
     }
     if (!unknown.empty() && !m.compiled->behaviourProblemsReported) {
