@@ -1,0 +1,20 @@
+#include "engine/anim/StateBehaviour.h"
+
+#include "engine/anim/StateBehaviourRegistry.h"
+#include "engine/core/Engine.h"
+
+namespace eng {
+
+void StateBehaviourData::Fields(FieldVisitor& v) {
+    const std::string before = type;
+    v.Value("Type", type);
+    if (!settings || type != before) {
+        settings.reset();
+        if (Engine* engine = Engine::Current())
+            if (auto* registry = engine->FindState<StateBehaviourRegistry>())
+                settings = registry->Create(type);
+    }
+    if (settings) settings->Fields(v);
+}
+
+} // namespace eng
