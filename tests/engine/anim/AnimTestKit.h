@@ -100,7 +100,7 @@ protected:
         auto& registry = engine.State<ComponentRegistry>();
         for (const char* op : {"Hit", "Watched", "Finish", "Begin", "Tick"})
             registry.RegisterOp<Recorder>(op, [op](Recorder& r, const CallArg& a) {
-                r.calls.push_back({op, a.AsString(), r.GetEngine().GetTime().frame + 1});
+                r.calls.push_back({op, a.AsString(), r.GetEngine().GetTime().frame});
             });
     }
 

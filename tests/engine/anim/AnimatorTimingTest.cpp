@@ -112,7 +112,7 @@ TEST_F(AnimFixture, SpeedsAndTimeScaleStretchTheTimeline) {
         auto& registry = fresh.State<ComponentRegistry>();
         uint64_t hit = 0;
         registry.RegisterOp<Recorder>(
-            "Hit", [&](Recorder& r, const CallArg&) { hit = r.GetEngine().GetTime().frame + 1; });
+            "Hit", [&](Recorder& r, const CallArg&) { hit = r.GetEngine().GetTime().frame; });
         GameObject* o = fresh.CreateObject("figure");
         o->AddComponent<Recorder>();
         auto* a = o->AddComponent<Animator>();

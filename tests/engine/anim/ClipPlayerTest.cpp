@@ -41,7 +41,7 @@ TEST_F(ClipPlayerTest, WrapModesDecideWhatHappensAtTheEnd) {
         auto* player = o->AddComponent<ClipPlayer>();
         std::vector<uint64_t> ends;
         player->onEvent.Add([&](const AnimationEvent& e) {
-            ends.push_back(fresh.GetTime().frame + 1);
+            ends.push_back(fresh.GetTime().frame);
             playingInHandler = player->IsPlaying();
             EXPECT_EQ(e.source, "Pop");
             EXPECT_EQ(e.layer, -1);

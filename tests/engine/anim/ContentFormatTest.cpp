@@ -181,7 +181,7 @@ TEST_F(AnimFixture, DocumentedDataLoadsThroughTheFieldListsAndRunsAsDescribed) {
     ASSERT_EQ(a->Controller(), controller);
 
     std::vector<std::pair<std::string, uint64_t>> heard;
-    a->onEvent.Add([&](const AnimationEvent& e) { heard.emplace_back(e.name, engine.GetTime().frame + 1); });
+    a->onEvent.Add([&](const AnimationEvent& e) { heard.emplace_back(e.name, engine.GetTime().frame); });
     auto* timer = a->GetBehaviour<EventCall>();
     ASSERT_TRUE(timer);
     EXPECT_FLOAT_EQ(timer->duration, 2.0f);

@@ -100,7 +100,7 @@ TEST_F(DelayedActionsTest, RepeaterWaitsItsOffsetThenFiresEveryDuration) {
     const uint64_t start = Frame();
     engine.Run(60 * 9 + 5, kFrame);
     ASSERT_EQ(target->calls.size(), 4u);
-    const double firstAt = (target->calls[0].second - start + 1) * kFrame;
+    const double firstAt = (target->calls[0].second - start) * kFrame;
     EXPECT_NEAR(firstAt, 3.0, 2 * kFrame);
     for (size_t i = 1; i < target->calls.size(); ++i)
         EXPECT_NEAR((target->calls[i].second - target->calls[i - 1].second) * kFrame, 2.0, 2 * kFrame);
