@@ -11,11 +11,10 @@ void BoxCollider::Fields(FieldVisitor& v) {
     v.Value("Size", size);
 }
 
-WorldShape BoxCollider::ComputeShape(const glm::mat4& world) const {
-    const geom::Frame f = geom::DecomposeFrame(world);
+WorldShape BoxCollider::ComputeShape(const geom::Frame& f) const {
     WorldShape s;
     s.kind = ShapeKind::Box;
-    s.center = glm::vec3(world * glm::vec4(center, 1.0f));
+    s.center = f.Point(center);
     s.axes = f.axes;
     s.halfExtents = glm::abs(size) * 0.5f * f.scale;
     s.p0 = s.p1 = s.center;

@@ -15,7 +15,7 @@ public:
     void Fields(FieldVisitor& v) override;
 
 protected:
-    WorldShape ComputeShape(const glm::mat4& world) const override;
+    WorldShape ComputeShape(const geom::Frame& frame) const override;
 };
 
 } // namespace eng

@@ -17,15 +17,14 @@ void CapsuleCollider::Fields(FieldVisitor& v) {
     v.Enum("Direction", direction, kAxes);
 }
 
-WorldShape CapsuleCollider::ComputeShape(const glm::mat4& world) const {
-    const geom::Frame f = geom::DecomposeFrame(world);
+WorldShape CapsuleCollider::ComputeShape(const geom::Frame& f) const {
     int axis = static_cast<int>(direction);
     if (axis < 0 || axis > 2) axis = 1;
     const float along = f.scale[axis];
     const float across = std::max(f.scale[(axis + 1) % 3], f.scale[(axis + 2) % 3]);
     WorldShape s;
     s.kind = ShapeKind::Capsule;
-    s.center = glm::vec3(world * glm::vec4(center, 1.0f));
+    s.center = f.Point(center);
     s.axes = f.axes;
     s.radius = std::fabs(radius) * across;
     // A capsule shorter than its two caps is a sphere.

@@ -10,18 +10,6 @@
 
 namespace eng {
 
-int Collider::Layer() const {
-    return Object().Layer();
-}
-
-const std::string& Collider::Tag() const {
-    return Object().Tag();
-}
-
-bool Collider::CompareTag(std::string_view tag) const {
-    return Object().CompareTag(tag);
-}
-
 Rigidbody* Collider::AttachedRigidbody() const {
     for (const GameObject* o = &Object(); o; o = o->Parent())
         for (const auto& c : o->Components())
@@ -31,7 +19,11 @@ Rigidbody* Collider::AttachedRigidbody() const {
 }
 
 WorldShape Collider::CurrentShape() const {
-    return ComputeShape(Object().LocalToWorld());
+    const GameObject& o = Object();
+    // Most colliders sit on root objects: their placement needs no matrix chain.
+    if (!o.Parent())
+        return ComputeShape(geom::FrameFromParts(o.localPosition, o.localRotation, o.localScale));
+    return ComputeShape(geom::DecomposeFrame(o.LocalToWorld()));
 }
 
 OrientedBox Collider::WorldBox() const {

@@ -9,12 +9,16 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/physics/Shapes.h"
 
 namespace eng {
 
 class Rigidbody;
 class PhysicsWorld;
+namespace geom {
+struct Frame;
+}
 struct PhysicsWorldState;
 
 class Collider : public Component {
@@ -23,9 +27,9 @@ public:
     bool walkable = false;  // the navigation mesh is built from walkable colliders
 
     ShapeKind Kind() const { return kind_; }
-    int Layer() const;
-    const std::string& Tag() const;
-    bool CompareTag(std::string_view tag) const;
+    int Layer() const { return Object().Layer(); }
+    const std::string& Tag() const { return Object().Tag(); }
+    bool CompareTag(std::string_view tag) const { return Object().CompareTag(tag); }
     // The nearest enabled body on this object or up its parents: it moves the collider and hears
     // its contacts too.
     Rigidbody* AttachedRigidbody() const;
@@ -54,8 +58,8 @@ public:
 
 protected:
     explicit Collider(ShapeKind kind) : kind_(kind) {}
-    // The world shape for an object whose local-to-world matrix is `world`.
-    virtual WorldShape ComputeShape(const glm::mat4& world) const = 0;
+    // The world shape for an object placed by `frame`.
+    virtual WorldShape ComputeShape(const geom::Frame& frame) const = 0;
 
 private:
     friend class PhysicsWorld;

@@ -351,6 +351,7 @@ namespace eng::geom {
 Frame DecomposeFrame(const glm::mat4& m) {
     Frame f;
     f.origin = glm::vec3(m[3]);
+    f.linear = glm::mat3(m);
     const glm::vec3 c0(m[0]), c1(m[1]), c2(m[2]);
     f.scale = {glm::length(c0), glm::length(c1), glm::length(c2)};
     // Gram-Schmidt keeps the axes orthonormal even under a sheared parent chain; a zero scale on
@@ -365,6 +366,18 @@ Frame DecomposeFrame(const glm::mat4& m) {
     }
     y /= ly;
     f.axes = glm::mat3(x, y, glm::cross(x, y));
+    return f;
+}
+
+Frame FrameFromParts(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& scale) {
+    Frame f;
+    f.origin = position;
+    const glm::mat3 r = glm::mat3_cast(rotation);
+    f.linear = glm::mat3(r[0] * scale.x, r[1] * scale.y, r[2] * scale.z);
+    const float len2 = glm::dot(rotation, rotation);
+    f.axes = std::fabs(len2 - 1.0f) < 1e-4f ? r : glm::mat3_cast(rotation * (1.0f / std::sqrt(len2)));
+    if (!(len2 > kTiny)) f.axes = glm::mat3(1.0f);
+    f.scale = glm::abs(scale);
     return f;
 }
 

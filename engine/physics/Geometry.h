@@ -4,6 +4,8 @@
 #pragma once
 #include <optional>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/physics/Shapes.h"
 
 namespace eng::geom {
@@ -37,13 +39,19 @@ std::optional<RayResult> RaycastShape(const WorldShape& s, const glm::vec3& orig
                                       float maxDistance);
 bool RayHitsAabb(const Aabb& box, const glm::vec3& origin, const glm::vec3& dir, float maxDistance);
 
-// An object's world matrix as an origin, orthonormal axes and the scale along each axis.
+// An object's placement in the world: the exact linear part (to place points), orthonormal axes and
+// the size of the scale along each axis (to size shapes).
 struct Frame {
     glm::vec3 origin{0.0f};
+    glm::mat3 linear{1.0f};
     glm::mat3 axes{1.0f};
     glm::vec3 scale{1.0f};
+
+    glm::vec3 Point(const glm::vec3& local) const { return origin + linear * local; }
 };
 Frame DecomposeFrame(const glm::mat4& world);
+// The same for a root object's position, rotation and scale, without building a matrix.
+Frame FrameFromParts(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& scale);
 
 bool IsFinite(const glm::vec3& v);
 bool IsFinite(const Aabb& b);

@@ -33,6 +33,7 @@ struct PendingEvent {
     Collider* a;
     Collider* b;
     uint8_t sides;
+    uint32_t hint = 0; // enter and stay: where the contact was when queued
 };
 
 // A collider as one step sees it.
@@ -100,7 +101,7 @@ struct PhysicsWorldState {
     void EndContacts(Collider& c);
     void QueueStepEvents();
     void Deliver();
-    Contact* FindContact(bool trigger, uint64_t key);
+    Contact* FindContact(bool trigger, uint64_t key, uint32_t hint = 0);
     void DeliverSide(size_t index, int side, Collider* self, Collider* other);
     bool StillDeliverable(size_t index, int side);
 };

@@ -13,11 +13,10 @@ void SphereCollider::Fields(FieldVisitor& v) {
     v.Value("Radius", radius);
 }
 
-WorldShape SphereCollider::ComputeShape(const glm::mat4& world) const {
-    const geom::Frame f = geom::DecomposeFrame(world);
+WorldShape SphereCollider::ComputeShape(const geom::Frame& f) const {
     WorldShape s;
     s.kind = ShapeKind::Sphere;
-    s.center = glm::vec3(world * glm::vec4(center, 1.0f));
+    s.center = f.Point(center);
     s.axes = f.axes;
     s.p0 = s.p1 = s.center;
     s.radius = std::fabs(radius) * std::max({f.scale.x, f.scale.y, f.scale.z});

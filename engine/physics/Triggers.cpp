@@ -108,11 +108,13 @@ void PhysicsWorldState::QueueStepEvents() {
                 const Contact& k = current[i++];
                 if (k.told) departures.push_back({ContactEvent::Exit, trigger, k.key, k.a, k.b, k.told});
             } else if (i == current.size() || found[j].key < current[i].key) {
-                enters.push_back({ContactEvent::Enter, trigger, found[j].key, found[j].a, found[j].b, 3});
+                enters.push_back({ContactEvent::Enter, trigger, found[j].key, found[j].a, found[j].b, 3,
+                                  static_cast<uint32_t>(j)});
                 ++j;
             } else {
                 found[j].told = current[i].told;
-                stays.push_back({ContactEvent::Stay, trigger, found[j].key, found[j].a, found[j].b, 3});
+                stays.push_back({ContactEvent::Stay, trigger, found[j].key, found[j].a, found[j].b, 3,
+                                 static_cast<uint32_t>(j)});
                 ++i;
                 ++j;
             }
@@ -123,8 +125,10 @@ void PhysicsWorldState::QueueStepEvents() {
     }
 }
 
-Contact* PhysicsWorldState::FindContact(bool trigger, uint64_t key) {
+Contact* PhysicsWorldState::FindContact(bool trigger, uint64_t key, uint32_t hint) {
     std::vector<Contact>& list = trigger ? triggers : collisions;
+    // The contact is where it was queued unless a collider left since.
+    if (hint < list.size() && list[hint].key == key) return &list[hint];
     auto it = std::lower_bound(list.begin(), list.end(), key,
                                [](const Contact& c, uint64_t k) { return c.key < k; });
     return it != list.end() && it->key == key ? &*it : nullptr;
@@ -132,7 +136,7 @@ Contact* PhysicsWorldState::FindContact(bool trigger, uint64_t key) {
 
 bool PhysicsWorldState::StillDeliverable(size_t index, int side) {
     const PendingEvent& e = inflight[index];
-    if (e.kind != ContactEvent::Exit) return FindContact(e.trigger, e.key) != nullptr;
+    if (e.kind != ContactEvent::Exit) return FindContact(e.trigger, e.key, e.hint) != nullptr;
     Collider* self = side ? e.b : e.a;
     Collider* other = side ? e.a : e.b;
     return self && other && self->slot_ >= 0;
@@ -146,14 +150,14 @@ void PhysicsWorldState::DeliverSide(size_t index, int side, Collider* self, Coll
     if (self->body_ && &self->body_->Object() != &self->Object())
         receivers[1] = self->body_->Object().GetHandle();
     for (const Handle h : receivers) {
-        if (!h) continue;
-        for (size_t k = 0;; ++k) {
-            auto* o = static_cast<GameObject*>(engine.Resolve(h));
-            if (!o || k >= o->Components().size()) break;
+        auto* o = h ? static_cast<GameObject*>(engine.Resolve(h)) : nullptr;
+        for (size_t k = 0; o && k < o->Components().size(); ++k) {
             Component& c = *o->Components()[k];
             if (!c.IsActiveAndEnabled()) continue;
             Call(c, kind, trigger, *other);
+            // The call may have ended the contact or, through a scene unload, the object itself.
             if (!StillDeliverable(index, side)) return;
+            o = static_cast<GameObject*>(engine.Resolve(h));
         }
     }
 }
@@ -173,7 +177,7 @@ void PhysicsWorldState::Deliver() {
                 self = side ? e.b : e.a;
                 other = side ? e.a : e.b;
             } else {
-                Contact* k = FindContact(e.trigger, e.key);
+                Contact* k = FindContact(e.trigger, e.key, e.hint);
                 if (e.kind == ContactEvent::Enter) k->told |= SideBit(side);
                 self = side ? k->b : k->a;
                 other = side ? k->a : k->b;

@@ -27,7 +27,8 @@ TEST(BroadphaseGrid, PairsAndQueriesMatchABruteForceCheck) {
 
     for (const float cell : {0.5f, 4.0f, 30.0f}) {
         BroadphaseGrid grid;
-        grid.Build(boxes, cell);
+        std::vector<Aabb> input = boxes;
+        grid.Build(input, cell);
         std::vector<std::pair<uint32_t, uint32_t>> found;
         grid.Pairs(found);
         const std::set<std::pair<uint32_t, uint32_t>> unique(found.begin(), found.end());
