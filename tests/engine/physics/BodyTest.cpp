@@ -98,6 +98,25 @@ TEST_F(BodyTest, WallBlocksAndTheFigureSlidesAlongIt) {
     EXPECT_EQ(std::count(events.begin(), events.end(), "wall:part:figure"), 1);
 }
 
+TEST_F(BodyTest, AWallMovedByCodeBlocksWhereItIsNow) {
+    AddFloor();
+    GameObject* door = Object("door", {3.5f, 1, 0});
+    Box(door, {1, 2, 10}, false);
+    GameObject* figure = Object("figure", {0, 0, 0});
+    Figure(figure);
+    auto* walker = figure->AddComponent<Walker>();
+    walker->velocity = {5, 0, 0};
+    Step(60);
+    EXPECT_NEAR(figure->Position().x, 2.6f, 1e-3f);
+    door->localPosition.y = 10; // the door opens upwards
+    Step(30);
+    EXPECT_GT(figure->Position().x, 4.5f);
+    walker->velocity = {-5, 0, 0};
+    door->localPosition = {0.5f, 1, 0}; // and closes behind the figure, further back
+    Step(60);
+    EXPECT_NEAR(figure->Position().x, 1.0f + 0.4f, 1e-3f);
+}
+
 TEST_F(BodyTest, NoTunnellingAtHighSpeed) {
     struct Case {
         const char* name;

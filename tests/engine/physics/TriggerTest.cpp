@@ -22,11 +22,13 @@ protected:
     SphereCollider* fishCol = nullptr;
 };
 
-// A component that hides another object during its per-frame update.
-struct HideInUpdate : Component {
+// A component that hides or destroys another object during its per-frame update.
+struct LeaveInUpdate : Component {
     GameObject* target = nullptr;
+    bool destroy = false;
     void OnUpdate() override {
-        if (target) target->SetActive(false);
+        if (target && destroy) GetEngine().Destroy(target);
+        if (target && !destroy) target->SetActive(false);
         target = nullptr;
     }
 };
@@ -127,16 +129,47 @@ TEST_F(TriggerTest, LeavingEndsTheOverlapAndOnlyTheLivePartnerHearsTheExit) {
     }
 }
 
-TEST_F(TriggerTest, HidingDuringTheFrameDeliversTheExitAtTheEndOfThatFrame) {
+TEST_F(TriggerTest, LeavingDuringAFrameDeliversTheExitAtTheEndOfThatFrame) {
+    for (const bool destroy : {false, true}) {
+        Engine local(EngineConfig{.seed = 1, .fixedStep = kStep});
+        Log events;
+        GameObject* p = local.CreateObject("pad");
+        auto* box = p->AddComponent<BoxCollider>();
+        box->size = {2, 2, 2};
+        box->isTrigger = true;
+        p->AddComponent<Recorder>()->log = &events;
+        GameObject* f = local.CreateObject("fish");
+        f->AddComponent<SphereCollider>()->isTrigger = true;
+        local.Step(kStep);
+        events.clear();
+        auto* leaver = local.CreateObject("leaver")->AddComponent<LeaveInUpdate>();
+        leaver->target = f;
+        leaver->destroy = destroy;
+        // No physics step runs in this frame (half a step of time), so the frame's end delivers.
+        local.Step(kStep * 0.5f);
+        EXPECT_EQ(events, (Log{"pad:exit:fish"})) << (destroy ? "destroyed" : "hidden");
+        events.clear();
+        local.Run(2, kStep * 0.5f);
+        EXPECT_TRUE(events.empty()) << (destroy ? "destroyed" : "hidden");
+    }
+}
+
+TEST_F(TriggerTest, ASceneUnloadInsideAHandlerEndsDeliveryQuietly) {
+    // The pad's handler unloads the scene that holds the pad and both fish: the remaining messages
+    // of the step name colliders that no longer exist and must be dropped, not delivered.
+    struct Unloader : Component {
+        void OnTriggerEnter(Collider&) override { GetEngine().UnloadSceneObjects(Object().Scene()); }
+    };
+    GameObject* second = Object("second", {0.5f, 0, 0});
+    Sphere(second, 0.5f, true);
+    Record(second);
+    pad->AddComponent<Unloader>();
     fish->localPosition = {0, 0, 0};
     Step();
-    Take();
-    auto* hider = Object("hider", {50, 0, 0})->AddComponent<HideInUpdate>();
-    hider->target = fish;
-    // No physics step runs in this frame (half a step of time), so the frame's end delivers.
-    engine.Step(kStep * 0.5f);
-    EXPECT_EQ(Take(), (Log{"pad:exit:fish"}));
-    engine.Step(kStep * 0.5f);
+    EXPECT_EQ(Take(), (Log{"pad:enter:fish"}));
+    EXPECT_EQ(World().TriggerContactCount(), 0u);
+    EXPECT_TRUE(World().Colliders().empty());
+    Step(2);
     EXPECT_TRUE(Take().empty());
 }
 
