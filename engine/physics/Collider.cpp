@@ -75,8 +75,7 @@ void Collider::Fields(FieldVisitor& v) {
 }
 
 void Collider::OnEnable() {
-    world_ = &GetEngine().State<PhysicsWorld>();
-    world_->Add(*this);
+    GetEngine().State<PhysicsWorld>().Add(*this);
 }
 
 void Collider::OnDisable() {

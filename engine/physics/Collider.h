@@ -69,7 +69,6 @@ private:
     int32_t slot_ = -1; // index among the world's registered colliders; -1 when not taking part
     WorldShape shape_;
     Rigidbody* body_ = nullptr; // attachment as of the last step; the world clears it with the body
-    PhysicsWorld* world_ = nullptr;
 };
 
 } // namespace eng

@@ -23,7 +23,6 @@ PhysicsWorld::~PhysicsWorld() {
     // collider keeps a pointer to this world if that order ever changes.
     for (Collider* c : impl_->colliders) {
         c->slot_ = -1;
-        c->world_ = nullptr;
         c->body_ = nullptr;
     }
     for (Rigidbody* b : impl_->bodies)
@@ -36,7 +35,6 @@ void PhysicsWorld::Add(Collider& c) {
     auto& s = *impl_;
     if (c.slot_ >= 0) return;
     if (c.id_ == 0) c.id_ = s.nextColliderId++;
-    c.world_ = this;
     c.slot_ = static_cast<int32_t>(s.colliders.size());
     s.colliders.push_back(&c);
     c.body_ = s.FindBody(c.Object());
