@@ -1,0 +1,122 @@
+// Cost of one physics step with N moving trigger colliders (fish, a quarter of them on kinematic
+// bodies), N / 20 static trigger pads, a ground, and a few walking figures with catch zones.
+// The scene keeps its density as N grows (the area grows with N), so a near-linear broadphase
+// shows as a flat time per collider. Single-threaded, like the game.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+
+struct Counter : Component {
+    int* count = nullptr;
+    void OnTriggerEnter(Collider&) override { ++*count; }
+    void OnTriggerStay(Collider&) override { ++*count; }
+    void OnTriggerExit(Collider&) override { ++*count; }
+};
+
+struct Scene {
+    Engine engine{EngineConfig{.seed = 1, .fixedStep = kStep}};
+    std::vector<GameObject*> movers;
+    std::vector<glm::vec3> centres;
+    std::vector<GameObject*> figures;
+    int messages = 0;
+
+    explicit Scene(int n) {
+        const float side = std::sqrt(static_cast<float>(n)) * 5.0f;
+        GameObject* ground = engine.CreateObject("ground");
+        ground->localPosition = {side * 0.5f, -0.5f, side * 0.5f};
+        ground->AddComponent<BoxCollider>()->size = {side + 20, 1, side + 20};
+        Random& r = engine.GetRandom();
+        for (int i = 0; i < n / 20; ++i) {
+            GameObject* pad = engine.CreateObject("pad");
+            pad->localPosition = {r.Range(0.0f, side), 0, r.Range(0.0f, side)};
+            auto* b = pad->AddComponent<BoxCollider>();
+            b->size = {3, 0.5f, 3};
+            b->isTrigger = true;
+            pad->AddComponent<Counter>()->count = &messages;
+        }
+        for (int i = 0; i < n; ++i) {
+            GameObject* fish = engine.CreateObject("fish");
+            const glm::vec3 c{r.Range(0.0f, side), 0.3f, r.Range(0.0f, side)};
+            fish->localPosition = c;
+            Collider* col;
+            if (i % 3 == 0) {
+                auto* b = fish->AddComponent<BoxCollider>();
+                b->size = {0.8f, 0.5f, 1.2f};
+                col = b;
+            } else {
+                auto* s = fish->AddComponent<SphereCollider>();
+                s->radius = 0.4f;
+                col = s;
+            }
+            col->isTrigger = true;
+            if (i % 4 == 0) fish->AddComponent<Rigidbody>()->isKinematic = true;
+            fish->AddComponent<Counter>()->count = &messages;
+            movers.push_back(fish);
+            centres.push_back(c);
+        }
+        for (int i = 0; i < 4; ++i) {
+            GameObject* f = engine.CreateObject("figure");
+            f->localPosition = {side * (0.2f + 0.2f * i), 0, side * 0.5f};
+            auto* cap = f->AddComponent<CapsuleCollider>();
+            cap->center = {0, 0.9f, 0};
+            cap->radius = 0.4f;
+            cap->height = 1.8f;
+            f->AddComponent<Rigidbody>();
+            GameObject* zone = engine.CreateObject("zone", f);
+            zone->localScale = glm::vec3(5.0f);
+            auto* s = zone->AddComponent<SphereCollider>();
+            s->isTrigger = true;
+            zone->AddComponent<Counter>()->count = &messages;
+            figures.push_back(f);
+        }
+        engine.Step(kStep); // settles starts and the first contacts
+    }
+
+    // Code moves for one step: fish swim small loops, figures walk in circles.
+    void Move(float t) {
+        for (size_t i = 0; i < movers.size(); ++i) {
+            const float a = t * 1.3f + static_cast<float>(i) * 0.61f;
+            movers[i]->localPosition = centres[i] + glm::vec3(1.5f * std::cos(a), 0, 1.5f * std::sin(a));
+        }
+        for (size_t i = 0; i < figures.size(); ++i) {
+            const float a = t * 0.5f + static_cast<float>(i);
+            figures[i]->localPosition += glm::vec3(std::cos(a), 0, std::sin(a)) * (4.0f * kStep);
+        }
+    }
+};
+
+void BM_PhysicsStep(benchmark::State& state) {
+    Scene scene(static_cast<int>(state.range(0)));
+    PhysicsWorld& world = scene.engine.State<PhysicsWorld>();
+    float t = 0.0f;
+    for (auto _ : state) {
+        t += kStep;
+        scene.Move(t);
+        world.Step(kStep);
+    }
+    state.SetComplexityN(state.range(0));
+    state.counters["contacts"] = static_cast<double>(world.TriggerContactCount());
+    state.counters["msgs/step"] =
+        benchmark::Counter(static_cast<double>(scene.messages), benchmark::Counter::kAvgIterations);
+    state.counters["us/collider"] =
+        benchmark::Counter(static_cast<double>(state.range(0)),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+} // namespace
+
+BENCHMARK(BM_PhysicsStep)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond)->Complexity();

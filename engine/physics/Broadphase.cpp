@@ -1,0 +1,131 @@
+#include "engine/physics/Broadphase.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "engine/physics/Geometry.h"
+
+namespace eng {
+
+namespace {
+constexpr int64_t kMaxCellsPerProxy = 64;
+constexpr int64_t kMaxQueryCells = 256;
+constexpr float kCoordLimit = 1 << 30;
+} // namespace
+
+int32_t BroadphaseGrid::Coord(float v) const {
+    return static_cast<int32_t>(std::clamp(std::floor(v * inv_), -kCoordLimit, kCoordLimit));
+}
+
+uint64_t BroadphaseGrid::Key(int32_t x, int32_t z) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z);
+}
+
+uint32_t BroadphaseGrid::Bucket(uint64_t key) const {
+    return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & bucketMask_;
+}
+
+void BroadphaseGrid::Build(std::vector<Aabb>& bounds, float cellSize) {
+    inv_ = 1.0f / (cellSize > 0.01f && std::isfinite(cellSize) ? cellSize : 4.0f);
+    bounds_.swap(bounds);
+    const size_t n = bounds_.size();
+    kind_.assign(n, 0);
+    ranges_.resize(n);
+    large_.clear();
+    size_t total = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Aabb& b = bounds_[i];
+        if (!geom::IsFinite(b)) {
+            kind_[i] = 2;
+            continue;
+        }
+        Range& r = ranges_[i];
+        r = {Coord(b.min.x), Coord(b.max.x), Coord(b.min.z), Coord(b.max.z)};
+        const int64_t cells = (int64_t{r.x1} - r.x0 + 1) * (int64_t{r.z1} - r.z0 + 1);
+        if (cells > kMaxCellsPerProxy) {
+            kind_[i] = 1;
+            large_.push_back(static_cast<uint32_t>(i));
+            continue;
+        }
+        total += static_cast<size_t>(cells);
+    }
+    const size_t buckets = std::bit_ceil(std::max<size_t>(16, total));
+    bucketMask_ = static_cast<uint32_t>(buckets - 1);
+    bucketStart_.assign(buckets + 1, 0);
+    auto forEachCell = [&](auto&& f) {
+        for (size_t i = 0; i < n; ++i) {
+            if (kind_[i] != 0) continue;
+            const Range& r = ranges_[i];
+            for (int32_t x = r.x0; x <= r.x1; ++x)
+                for (int32_t z = r.z0; z <= r.z1; ++z)
+                    f(Key(x, z), static_cast<uint32_t>(i));
+        }
+    };
+    forEachCell([&](uint64_t key, uint32_t) { ++bucketStart_[Bucket(key) + 1]; });
+    for (size_t b = 0; b < buckets; ++b)
+        bucketStart_[b + 1] += bucketStart_[b];
+    cursor_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
+    entries_.resize(total);
+    forEachCell([&](uint64_t key, uint32_t proxy) { entries_[cursor_[Bucket(key)]++] = {key, proxy}; });
+    stamp_.assign(n, 0);
+    stampValue_ = 0;
+}
+
+void BroadphaseGrid::Pairs(std::vector<std::pair<uint32_t, uint32_t>>& out) const {
+    const size_t buckets = bucketStart_.empty() ? 0 : bucketStart_.size() - 1;
+    for (size_t bucket = 0; bucket < buckets; ++bucket) {
+        const uint32_t begin = bucketStart_[bucket], end = bucketStart_[bucket + 1];
+        for (uint32_t i = begin; i < end; ++i) {
+            const uint64_t cell = entries_[i].cell;
+            const uint32_t a = entries_[i].proxy;
+            const Aabb& ba = bounds_[a];
+            for (uint32_t j = i + 1; j < end; ++j) {
+                if (entries_[j].cell != cell) continue; // another cell hashed alike
+                const uint32_t b = entries_[j].proxy;
+                const Aabb& bb = bounds_[b];
+                if (!ba.Overlaps(bb)) continue;
+                // Two boxes may share several cells; the pair is reported in the first of them.
+                if (Key(Coord(std::max(ba.min.x, bb.min.x)), Coord(std::max(ba.min.z, bb.min.z))) != cell)
+                    continue;
+                out.emplace_back(std::min(a, b), std::max(a, b));
+            }
+        }
+    }
+    for (const uint32_t l : large_) {
+        for (uint32_t p = 0; p < bounds_.size(); ++p) {
+            if (p == l || kind_[p] == 2 || (kind_[p] == 1 && p < l)) continue;
+            if (bounds_[l].Overlaps(bounds_[p])) out.emplace_back(std::min(l, p), std::max(l, p));
+        }
+    }
+}
+
+void BroadphaseGrid::Query(const Aabb& box, std::vector<uint32_t>& out) const {
+    if (!geom::IsFinite(box) || bounds_.empty()) return;
+    if (++stampValue_ == 0) {
+        std::fill(stamp_.begin(), stamp_.end(), 0);
+        stampValue_ = 1;
+    }
+    const int32_t x0 = Coord(box.min.x), x1 = Coord(box.max.x), z0 = Coord(box.min.z), z1 = Coord(box.max.z);
+    const int64_t cells = (int64_t{x1} - x0 + 1) * (int64_t{z1} - z0 + 1);
+    if (cells > kMaxQueryCells) {
+        for (uint32_t p = 0; p < bounds_.size(); ++p)
+            if (kind_[p] != 2 && box.Overlaps(bounds_[p])) out.push_back(p);
+        return;
+    }
+    for (int32_t x = x0; x <= x1; ++x)
+        for (int32_t z = z0; z <= z1; ++z) {
+            const uint64_t key = Key(x, z);
+            const uint32_t bucket = Bucket(key);
+            for (uint32_t i = bucketStart_[bucket], end = bucketStart_[bucket + 1]; i < end; ++i) {
+                const Entry& e = entries_[i];
+                if (e.cell != key || stamp_[e.proxy] == stampValue_) continue;
+                stamp_[e.proxy] = stampValue_;
+                if (box.Overlaps(bounds_[e.proxy])) out.push_back(e.proxy);
+            }
+        }
+    for (const uint32_t l : large_)
+        if (box.Overlaps(bounds_[l])) out.push_back(l);
+}
+
+} // namespace eng

@@ -1,0 +1,51 @@
+// A uniform grid over the ground plane (x and z) that finds overlapping bounds in near-linear time.
+// Rebuilt from a list of bounds; reports each overlapping pair once and answers box queries.
+// Bounds too large for the grid are kept aside and tested against everything; bounds that are not
+// finite never overlap anything.
+#pragma once
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "engine/physics/Shapes.h"
+
+namespace eng {
+
+class BroadphaseGrid {
+public:
+    // Takes the bounds over (the caller's vector is left with the previous bounds' memory).
+    void Build(std::vector<Aabb>& bounds, float cellSize);
+    // Every pair (i, j), i < j, of proxies whose bounds overlap, each once, in no set order.
+    void Pairs(std::vector<std::pair<uint32_t, uint32_t>>& out) const;
+    // Every proxy whose bounds overlap `box`, each once, in no set order.
+    void Query(const Aabb& box, std::vector<uint32_t>& out) const;
+    size_t Size() const { return bounds_.size(); }
+
+private:
+    struct Entry {
+        uint64_t cell;
+        uint32_t proxy;
+    };
+    struct Range {
+        int32_t x0, x1, z0, z1;
+    };
+    int32_t Coord(float v) const;
+    static uint64_t Key(int32_t x, int32_t z);
+    uint32_t Bucket(uint64_t key) const;
+
+    // Cells are hashed into buckets; entries are grouped by bucket (a counting sort, so building
+    // stays linear), in proxy order within a bucket.
+    std::vector<Entry> entries_;
+    std::vector<uint32_t> bucketStart_; // bucket b holds entries_[start[b], start[b + 1])
+    std::vector<uint32_t> cursor_;
+    std::vector<Range> ranges_;
+    uint32_t bucketMask_ = 0;
+    std::vector<Aabb> bounds_;
+    std::vector<uint8_t> kind_; // 0 in the grid, 1 large, 2 ignored (not finite)
+    std::vector<uint32_t> large_;
+    float inv_ = 0.25f;
+    mutable std::vector<uint32_t> stamp_;
+    mutable uint32_t stampValue_ = 0;
+};
+
+} // namespace eng
