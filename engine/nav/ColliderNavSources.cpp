@@ -1,0 +1,43 @@
+#include "engine/nav/ColliderNavSources.h"
+
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/nav/NavSystem.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace eng {
+
+namespace {
+struct WalkableWatch {
+    std::vector<Handle> last;
+    bool installed = false;
+};
+} // namespace
+
+void UseWalkableColliders(Engine& engine) {
+    auto& watch = engine.State<WalkableWatch>();
+    if (watch.installed) return;
+    watch.installed = true;
+    auto& physics = engine.State<PhysicsWorld>();
+    auto& nav = engine.State<NavSystem>();
+    nav.AddSourceProvider([&physics](std::vector<NavSource>& out) {
+        for (Collider* c : physics.WalkableColliders()) {
+            const OrientedBox box = c->WorldBox();
+            out.push_back(NavSource::Box(box.center, box.halfExtents, glm::quat_cast(box.axes), true));
+        }
+    });
+    // Colliders are static ground: only their coming and going changes the mesh.
+    engine.AddPhaseHook(Phase::FrameStart, [&physics, &nav, &watch](float) {
+        std::vector<Handle> now;
+        for (Collider* c : physics.WalkableColliders())
+            now.push_back(c->GetHandle());
+        if (now != watch.last) {
+            watch.last = std::move(now);
+            nav.MarkSceneChanged();
+        }
+    });
+}
+
+} // namespace eng
