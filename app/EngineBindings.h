@@ -1,0 +1,13 @@
+// Binds the game's views of remote configuration, analytics and device services to the engine's
+// services, for a real run (tests keep the game's in-memory recorders).
+#pragma once
+
+namespace eng {
+class Engine;
+}
+
+namespace app {
+
+void BindEngineServices(eng::Engine& engine);
+
+} // namespace app
