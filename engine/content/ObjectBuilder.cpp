@@ -23,14 +23,6 @@ const std::set<std::string, std::less<>> kInstanceKeys = {"template",   "name", 
 
 } // namespace
 
-std::string Template::RootName() const {
-    if (source_.is_object()) {
-        auto it = source_.find("name");
-        if (it != source_.end() && it->is_string()) return it->get<std::string>();
-    }
-    return Name();
-}
-
 ObjectBuilder::ObjectBuilder(Engine& engine, std::string file, bool allowHandles, int depth)
     : engine_(engine), library_(engine.State<ContentLibrary>()), file_(std::move(file)),
       depth_(depth), context_{library_.Report(), file_, &engine.State<AssetRegistry>(), &resolver_,

@@ -19,6 +19,8 @@ class ObjectBuilder {
 public:
     // `file` is the name reports use. Copies of live objects allow kept handles (see ReadContext).
     ObjectBuilder(Engine& engine, std::string file, bool allowHandles = false, int depth = 0);
+    ObjectBuilder(const ObjectBuilder&) = delete;
+    ObjectBuilder& operator=(const ObjectBuilder&) = delete;
 
     // One object entry (an object or a template instance); nullptr when it cannot be used at all.
     GameObject* Build(const Json& entry, const std::string& path);
