@@ -137,6 +137,10 @@ Engine::~Engine() {
     g_current = saved == this ? previous_ : saved;
 }
 
+bool Engine::IsShuttingDown() const {
+    return impl_->destroying;
+}
+
 Engine* Engine::Current() {
     return g_current;
 }

@@ -59,6 +59,8 @@ public:
     void Run(int frames, float delta);
     // True while Step runs (any hook, routine or timed call of a frame is on the stack).
     bool InFrame() const { return frameDepth_ > 0; }
+    // True while the engine destroys its objects at the end of its life.
+    bool IsShuttingDown() const;
     void AddPhaseHook(Phase phase, std::function<void(float)> hook);
 
     Time& GetTime() { return time_; }
