@@ -92,7 +92,7 @@ bool SceneManager::CheckIndex(int index) {
 }
 
 void SceneManager::LoadScene(int index) {
-    if (!CheckIndex(index)) return;
+    if (engine_.IsShuttingDown() || !CheckIndex(index)) return;
     pending_ = index;
     // Inside a frame some hook or routine of the scene being left may be on the stack.
     if (engine_.InFrame() || swapping_) return;
@@ -103,7 +103,7 @@ AsyncSceneLoad SceneManager::LoadSceneAsync(int index, bool allowActivation) {
     auto state = std::make_shared<detail::SceneLoadState>();
     state->index = index;
     state->allow = allowActivation;
-    if (!CheckIndex(index)) {
+    if (engine_.IsShuttingDown() || !CheckIndex(index)) {
         state->failed = true;
         state->done = true;
         state->progress = 1.0f;

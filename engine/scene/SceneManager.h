@@ -57,7 +57,8 @@ public:
     std::string ScenePath(int index) const;
 
     // Replaces every non-persistent object by scene `index`: at once when no frame is running,
-    // else at the frame's swap point. An index outside the build list is reported and ignored.
+    // else at the frame's swap point. An index outside the build list is reported and ignored, and
+    // so is every request while the engine shuts down.
     void LoadScene(int index);
     // Starts loading scene `index` in the background; it activates at a swap point once it has
     // loaded and activation is allowed. Loads run one after another, in the order asked.

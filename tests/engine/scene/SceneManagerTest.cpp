@@ -342,3 +342,13 @@ TEST_F(SceneManagerTest, ABadBuildListMountsNoScenes) {
         EXPECT_EQ(Reports(e).size(), 2u) << "asking for a scene is reported, nothing else happens";
     }
 }
+
+TEST(SceneManagerShutdownTest, ALoadAskedForWhileTheEngineShutsDownIsIgnored) {
+    auto e = std::make_unique<Engine>();
+    RegisterTestTypes(*e);
+    ASSERT_TRUE(Scenes(*e).Mount(FixtureDir("basic")));
+    Scenes(*e).LoadScene(2);
+    e->Find("Player")->AddComponent<Rebound>()->target = 3;
+    e->Step(kFrame);
+    e.reset(); // the destruction callback asks for scene 3 while everything goes
+}
