@@ -1,6 +1,6 @@
 #include "engine/content/Registry.h"
 
-#include <charconv>
+#include "engine/content/JsonFieldReader.h"
 
 namespace eng {
 
@@ -39,8 +39,19 @@ Component* ComponentRegistry::Add(GameObject& object, std::string_view type) con
 bool ComponentRegistry::Call(Component& target, std::string_view op, const CallArg& arg) const {
     auto it = ops_.find(std::string(op));
     if (it == ops_.end()) return false;
-    for (const auto& fn : it->second)
-        if (fn(target, arg)) return true;
+    for (const auto& entry : it->second)
+        if (entry.accepts(target)) {
+            entry.call(target, arg);
+            return true;
+        }
+    return false;
+}
+
+bool ComponentRegistry::CanCall(Component& target, std::string_view op) const {
+    auto it = ops_.find(std::string(op));
+    if (it == ops_.end()) return false;
+    for (const auto& entry : it->second)
+        if (entry.accepts(target)) return true;
     return false;
 }
 
@@ -53,13 +64,23 @@ std::vector<std::string> ComponentRegistry::TypeNames() const {
 
 Asset* AssetRegistry::Create(const std::string& typeName, const std::string& name) {
     auto it = factories_.find(typeName);
-    if (it == factories_.end() || assets_.count(name)) return nullptr;
-    auto asset = it->second();
+    if (it == factories_.end()) return nullptr;
+    return Add(it->second(), typeName, name);
+}
+
+Asset* AssetRegistry::Add(std::unique_ptr<Asset> asset, const std::string& typeName,
+                          const std::string& name) {
+    if (!asset || assets_.count(name)) return nullptr;
     asset->name_ = name;
     asset->typeName_ = typeName;
     Asset* raw = asset.get();
     assets_.emplace(name, std::move(asset));
     return raw;
+}
+
+std::unique_ptr<Asset> AssetRegistry::MakeDefault(std::string_view typeName) const {
+    auto it = factories_.find(std::string(typeName));
+    return it == factories_.end() ? nullptr : it->second();
 }
 
 Asset* AssetRegistry::Find(std::string_view name) const {
@@ -70,8 +91,21 @@ Asset* AssetRegistry::Find(std::string_view name) const {
 void WiredCall::Fields(FieldVisitor& v) {
     FieldRef(v, "Target", target);
     v.Value("Op", op);
-    // The constant argument is read by the loader as a plain JSON value under "Arg".
+    v.Scalar("Arg", arg.value);
     v.Value("PassArgument", passArgument);
+    // The loader checks the operation once the target is known, so a misspelt name is reported
+    // with the file instead of doing nothing when the call is made.
+    if (auto* reader = dynamic_cast<JsonFieldReader*>(&v)) {
+        reader->AddCheck("Op", [this](Engine& engine) -> std::string {
+            auto* c = static_cast<Component*>(engine.Resolve(target.GetHandle()));
+            if (!c) return {};
+            const auto& registry = engine.State<ComponentRegistry>();
+            if (!registry.HasOp(op)) return "unknown operation '" + op + "'";
+            if (!registry.CanCall(*c, op))
+                return "'" + std::string(c->TypeName()) + "' has no operation '" + op + "'";
+            return {};
+        });
+    }
 }
 
 void WiredCallList::Invoke(const CallArg& passed) const {

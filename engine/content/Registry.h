@@ -8,7 +8,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -18,7 +17,7 @@ namespace eng {
 
 // A constant or passed argument of a wired call.
 struct CallArg {
-    std::variant<std::monostate, bool, int32_t, float, std::string> value;
+    FieldScalar value; // content writes it as a plain JSON value under "Arg"
 
     bool AsBool(bool def = false) const;
     int32_t AsInt(int32_t def = 0) const;
@@ -55,13 +54,9 @@ public:
     }
     // An operation scenes may call by name on components of type T (or derived from it).
     template <class T> void RegisterOp(const std::string& op, std::function<void(T&, const CallArg&)> fn) {
-        ops_[op].push_back([fn = std::move(fn)](Component& c, const CallArg& a) -> bool {
-            if (auto* t = dynamic_cast<T*>(&c)) {
-                fn(*t, a);
-                return true;
-            }
-            return false;
-        });
+        ops_[op].push_back(
+            {[](Component& c) { return dynamic_cast<T*>(&c) != nullptr; },
+             [fn = std::move(fn)](Component& c, const CallArg& a) { fn(*dynamic_cast<T*>(&c), a); }});
     }
 
     bool Has(std::string_view type) const { return factories_.count(std::string(type)) != 0; }
@@ -69,12 +64,18 @@ public:
     Component* Add(GameObject& object, std::string_view type) const;
     // Calls an operation on one component; false when it has no such operation.
     bool Call(Component& target, std::string_view op, const CallArg& arg = {}) const;
+    // Whether `target` has the operation (checked by the loader before anything runs).
+    bool CanCall(Component& target, std::string_view op) const;
     bool HasOp(std::string_view op) const { return ops_.count(std::string(op)) != 0; }
     std::vector<std::string> TypeNames() const;
 
 private:
+    struct OpEntry {
+        std::function<bool(Component&)> accepts;
+        Op call;
+    };
     std::map<std::string, Factory> factories_;
-    std::map<std::string, std::vector<std::function<bool(Component&, const CallArg&)>>> ops_;
+    std::map<std::string, std::vector<OpEntry>> ops_;
     std::set<std::string> names_;
 };
 
@@ -89,6 +90,10 @@ public:
     // Creates and keeps an asset of a registered type under a unique name; nullptr when the type is
     // unknown or the name is taken.
     Asset* Create(const std::string& typeName, const std::string& name);
+    // Keeps an asset made elsewhere (templates); nullptr when the name is taken.
+    Asset* Add(std::unique_ptr<Asset> asset, const std::string& typeName, const std::string& name);
+    // A fresh, unnamed asset of a registered type with its default values; nullptr when unknown.
+    std::unique_ptr<Asset> MakeDefault(std::string_view typeName) const;
     Asset* Find(std::string_view name) const;
     template <class T> T* Find(std::string_view name) const { return dynamic_cast<T*>(Find(name)); }
     template <class T> std::vector<T*> All() const {

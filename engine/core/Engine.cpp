@@ -92,8 +92,9 @@ struct Engine::Impl {
 
     UpdateList lists[3];
     std::vector<Handle> startQueue;
-    std::vector<GameObject*> destroyObjects;
-    std::vector<Component*> destroyComponents;
+    // Handles, not pointers: a queued target may already be gone (a scene unload destroys at once).
+    std::vector<Handle> destroyObjects;
+    std::vector<Handle> destroyComponents;
     std::unordered_set<GameObject*> detached;
 
     std::vector<std::unique_ptr<RoutineTask>> tasks;
@@ -136,6 +137,10 @@ Engine::~Engine() {
     for (auto it = stateOrder_.rbegin(); it != stateOrder_.rend(); ++it)
         states_[*it].reset();
     g_current = saved == this ? previous_ : saved;
+}
+
+bool Engine::IsShuttingDown() const {
+    return impl_->destroying;
 }
 
 Engine* Engine::Current() {
@@ -203,26 +208,47 @@ GameObject* Engine::CreateDetached(std::string name) {
 }
 
 void Engine::Spawn(GameObject* root, GameObject* parent, int scene) {
-    if (!root || !root->constructing_) return;
+    if (!root || !root->constructing_ || root->parent_) return;
+    if (!parent) {
+        SpawnRoots({root}, scene);
+        return;
+    }
     impl_->detached.erase(root);
-    const int targetScene = parent ? parent->scene_ : (scene == -2 ? activeScene_ : scene);
-    std::vector<GameObject*> stack{root};
+    MarkLive(*root, parent->scene_);
+    root->parent_ = parent;
+    parent->children_.push_back(root);
+    if (root->activeSelf_ && parent->activeInHierarchy_) Activate(*root);
+}
+
+void Engine::SpawnRoots(const std::vector<GameObject*>& roots, int scene) {
+    const int targetScene = scene == -2 ? activeScene_ : scene;
+    std::vector<Handle> spawned;
+    for (GameObject* root : roots) {
+        if (!root || !root->constructing_ || root->parent_) continue;
+        impl_->detached.erase(root);
+        MarkLive(*root, targetScene);
+        roots_.push_back(root);
+        spawned.push_back(root->GetHandle());
+    }
+    // Every root is in the world before the first creation hook runs; a hook may hide or destroy
+    // a root that comes later, which then stays hidden or gone.
+    for (Handle h : spawned) {
+        auto* root = static_cast<GameObject*>(Resolve(h));
+        if (root && root->activeSelf_ && !root->activeInHierarchy_ && !root->parent_) Activate(*root);
+    }
+}
+
+void Engine::MarkLive(GameObject& root, int scene) {
+    std::vector<GameObject*> stack{&root};
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
         o->constructing_ = false;
         o->live_ = true;
-        o->scene_ = targetScene;
+        o->scene_ = scene;
         for (GameObject* c : o->children_)
             stack.push_back(c);
     }
-    if (parent) {
-        root->parent_ = parent;
-        parent->children_.push_back(root);
-    } else {
-        roots_.push_back(root);
-    }
-    if (root->activeSelf_ && (!parent || parent->activeInHierarchy_)) Activate(*root);
 }
 
 void Engine::SetDestroyedFlags(GameObject& o) {
@@ -236,13 +262,13 @@ void Engine::SetDestroyedFlags(GameObject& o) {
 void Engine::Destroy(GameObject* o) {
     if (!o || o->destroyed_) return;
     SetDestroyedFlags(*o);
-    impl_->destroyObjects.push_back(o);
+    impl_->destroyObjects.push_back(o->GetHandle());
 }
 
 void Engine::Destroy(Component* c) {
     if (!c || c->destroyed_) return;
     c->destroyed_ = true;
-    impl_->destroyComponents.push_back(c);
+    impl_->destroyComponents.push_back(c->GetHandle());
 }
 
 void Engine::MarkPersistent(GameObject* o) {
@@ -478,21 +504,22 @@ void Engine::DestroyComponentNow(Component& c) {
 }
 
 void Engine::ProcessDestroys() {
+    // Destroyed targets fail Resolve, so the slot itself tells whether the target still exists.
+    auto stillThere = [this](Handle h) -> Handleable* {
+        if (h.index == 0 || h.index >= impl_->slots.size()) return nullptr;
+        const auto& slot = impl_->slots[h.index];
+        return slot.generation == h.generation ? slot.ptr : nullptr;
+    };
     for (int round = 0; round < 16; ++round) {
         if (impl_->destroyObjects.empty() && impl_->destroyComponents.empty()) return;
-        std::vector<Component*> comps;
+        std::vector<Handle> comps;
         comps.swap(impl_->destroyComponents);
-        std::vector<GameObject*> objects;
+        std::vector<Handle> objects;
         objects.swap(impl_->destroyObjects);
-        for (Component* c : comps) {
-            // The component may have gone with its object already; only a registered slot is live.
-            const Handle h = c->GetHandle();
-            if (h.index < impl_->slots.size() && impl_->slots[h.index].ptr == c) DestroyComponentNow(*c);
-        }
-        for (GameObject* o : objects) {
-            const Handle h = o->GetHandle();
-            if (h.index < impl_->slots.size() && impl_->slots[h.index].ptr == o) DestroyNow(*o);
-        }
+        for (Handle h : comps)
+            if (Handleable* c = stillThere(h)) DestroyComponentNow(*static_cast<Component*>(c));
+        for (Handle h : objects)
+            if (Handleable* o = stillThere(h)) DestroyNow(*static_cast<GameObject*>(o));
     }
 }
 
@@ -720,6 +747,7 @@ void Engine::PhysicsSteps() {
 void Engine::Step(float realDelta) {
     Engine* saved = g_current;
     g_current = this;
+    ++frameDepth_;
     realDelta = std::max(0.0f, realDelta);
     ++time_.frame;
     time_.unscaledDelta = realDelta;
@@ -801,6 +829,7 @@ void Engine::Step(float realDelta) {
         Drive);
     RunPhase(Phase::FrameEnd, time_.delta);
     ProcessDestroys();
+    --frameDepth_;
     g_current = saved;
 }
 

@@ -57,6 +57,10 @@ public:
     void Step(float realDelta);
     // Runs `frames` frames of `delta` seconds each.
     void Run(int frames, float delta);
+    // True while Step runs (any hook, routine or timed call of a frame is on the stack).
+    bool InFrame() const { return frameDepth_ > 0; }
+    // True while the engine destroys its objects at the end of its life.
+    bool IsShuttingDown() const;
     void AddPhaseHook(Phase phase, std::function<void(float)> hook);
 
     Time& GetTime() { return time_; }
@@ -72,6 +76,9 @@ public:
     GameObject* CreateDetached(std::string name);
     // Makes a detached tree part of the world, under `parent` or as a root of `scene`.
     void Spawn(GameObject* root, GameObject* parent = nullptr, int scene = -2);
+    // Makes several detached trees roots of `scene` at once (a scene being loaded): all of them are
+    // in the world before the first creation hook runs.
+    void SpawnRoots(const std::vector<GameObject*>& roots, int scene = -2);
     void Destroy(GameObject* object);
     void Destroy(Component* component);
     void MarkPersistent(GameObject* object); // survives scene loads (moves to the root)
@@ -131,6 +138,7 @@ private:
     void RegisterHandle(Handleable& h);
     void ReleaseHandle(Handleable& h);
     void SetDestroyedFlags(GameObject& o);
+    void MarkLive(GameObject& root, int scene);
     template <class F> void ForEachLiveComponent(F&& f) const;
 
     std::unique_ptr<Impl> impl_;
@@ -140,6 +148,7 @@ private:
     std::unique_ptr<Clock> clock_;
     std::vector<GameObject*> roots_;
     int activeScene_ = 0;
+    int frameDepth_ = 0;
     Engine* previous_ = nullptr;
     std::vector<std::unique_ptr<StateBase>> states_;
     std::vector<size_t> stateOrder_;

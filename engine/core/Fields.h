@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -26,7 +27,13 @@ struct RefSlot {
     // Picks the target on the named object: the object itself or a component of the wanted type.
     std::function<Handleable*(GameObject&)> pick;
     std::string_view wantedType; // for messages
+    // Whether a component chosen by the content (by type name) fits the slot; when empty, only
+    // what `pick` returns fits.
+    std::function<bool(Handleable&)> accepts = {};
 };
+
+// A loose value of one of a few kinds, such as the constant argument of a wired call.
+using FieldScalar = std::variant<std::monostate, bool, int32_t, float, std::string>;
 
 struct AssetSlot {
     Asset*& asset;
@@ -51,6 +58,8 @@ public:
     virtual void Value(std::string_view name, std::vector<float>& v) = 0;
     virtual void Value(std::string_view name, std::vector<std::string>& v) = 0;
     virtual void Value(std::string_view name, std::vector<glm::vec3>& v) = 0;
+    // Visitors that have no use for loose values leave them as they are.
+    virtual void Scalar(std::string_view /*name*/, FieldScalar& /*v*/) {}
     virtual void EnumValue(std::string_view name, int32_t& v, std::span<const std::string_view> names) = 0;
     virtual void Reference(std::string_view name, RefSlot slot) = 0;
     virtual void ReferenceList(std::string_view name, size_t size, const std::function<void(size_t)>& resize,

@@ -141,30 +141,25 @@ void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInact
 }
 
 // Reference fields: a Ref to an object or to a component of type T on the named object.
+template <class T> RefSlot RefSlotFor(Handle& handle) {
+    return RefSlot{handle,
+                   [](GameObject& o) -> Handleable* {
+                       if constexpr (std::is_same_v<T, GameObject>)
+                           return &o;
+                       else
+                           return o.GetComponent<T>();
+                   },
+                   DemangledName(typeid(T)), [](Handleable& h) { return dynamic_cast<T*>(&h) != nullptr; }};
+}
+
 template <class T> void FieldRef(FieldVisitor& v, std::string_view name, Ref<T>& ref) {
-    v.Reference(name, RefSlot{ref.HandleSlot(),
-                              [](GameObject& o) -> Handleable* {
-                                  if constexpr (std::is_same_v<T, GameObject>)
-                                      return &o;
-                                  else
-                                      return o.GetComponent<T>();
-                              },
-                              DemangledName(typeid(T))});
+    v.Reference(name, RefSlotFor<T>(ref.HandleSlot()));
 }
 
 template <class T> void FieldRefList(FieldVisitor& v, std::string_view name, std::vector<Ref<T>>& refs) {
     v.ReferenceList(
         name, refs.size(), [&](size_t n) { refs.resize(n); },
-        [&](size_t i) {
-            return RefSlot{refs[i].HandleSlot(),
-                           [](GameObject& o) -> Handleable* {
-                               if constexpr (std::is_same_v<T, GameObject>)
-                                   return &o;
-                               else
-                                   return o.GetComponent<T>();
-                           },
-                           DemangledName(typeid(T))};
-        });
+        [&](size_t i) { return RefSlotFor<T>(refs[i].HandleSlot()); });
 }
 
 } // namespace eng
