@@ -1,6 +1,7 @@
 #include "app/EngineBindings.h"
 
 #include "engine/core/Engine.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Haptics.h"
 #include "engine/services/RemoteConfig.h"
@@ -8,6 +9,7 @@
 #include "game/analytics/AnalyticsSink.h"
 #include "game/core/DeviceServices.h"
 #include "game/core/RemoteValues.h"
+#include "game/core/SceneLoader.h"
 
 namespace app {
 
@@ -32,7 +34,9 @@ class ServiceAnalytics : public game::AnalyticsSink {
 public:
     explicit ServiceAnalytics(eng::Analytics& a) : a_(a) {}
     void Initialise() override { a_.Initialise(); }
-    void DesignEvent(const std::string& name, std::optional<float> value) override { a_.DesignEvent(name, value); }
+    void DesignEvent(const std::string& name, std::optional<float> value) override {
+        a_.DesignEvent(name, value);
+    }
     void ProgressionEvent(game::SinkProgressionStatus status, const std::vector<std::string>& levels,
                           int score) override {
         a_.ProgressionEvent(static_cast<eng::ProgressionStatus>(status), levels, score);
@@ -53,7 +57,36 @@ private:
     eng::Haptics& haptics_;
 };
 
+class SceneLoadOf : public game::SceneLoadHandle {
+public:
+    explicit SceneLoadOf(eng::AsyncSceneLoad load) : load_(std::move(load)) {}
+    float Progress() const override { return load_.Progress(); }
+    bool IsDone() const override { return load_.IsDone(); }
+    void AllowActivation() override { load_.AllowActivation(); }
+
+private:
+    eng::AsyncSceneLoad load_;
+};
+
+class SceneManagerLoader : public game::SceneLoader {
+public:
+    explicit SceneManagerLoader(eng::SceneManager& scenes) : scenes_(scenes) {}
+    void LoadScene(int index) override { scenes_.LoadScene(index); }
+    std::shared_ptr<game::SceneLoadHandle> LoadSceneAsync(int index, bool allowActivation) override {
+        return std::make_shared<SceneLoadOf>(scenes_.LoadSceneAsync(index, allowActivation));
+    }
+    int SceneCount() const override { return scenes_.SceneCount(); }
+    int ActiveSceneIndex() const override { return scenes_.ActiveSceneIndex(); }
+
+private:
+    eng::SceneManager& scenes_;
+};
+
 } // namespace
+
+void BindScenes(eng::Engine& engine) {
+    game::Scenes::Bind(std::make_unique<SceneManagerLoader>(engine.State<eng::SceneManager>()));
+}
 
 void BindEngineServices(eng::Engine& engine) {
     game::Remote::Bind(std::make_unique<RemoteConfigValues>(engine.State<eng::RemoteConfig>()));

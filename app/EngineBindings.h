@@ -9,5 +9,7 @@ class Engine;
 namespace app {
 
 void BindEngineServices(eng::Engine& engine);
+// The lifecycle hub loads scenes through the engine's scene manager.
+void BindScenes(eng::Engine& engine);
 
 } // namespace app

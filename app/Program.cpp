@@ -21,9 +21,18 @@ int DumpPrefs(const eng::Prefs& prefs) {
         nlohmann::json line;
         line["key"] = e.key;
         switch (e.Kind()) {
-        case eng::PrefKind::Int: line["kind"] = "int"; line["value"] = std::get<int32_t>(e.value); break;
-        case eng::PrefKind::Float: line["kind"] = "float"; line["value"] = std::get<float>(e.value); break;
-        case eng::PrefKind::String: line["kind"] = "string"; line["value"] = std::get<std::string>(e.value); break;
+        case eng::PrefKind::Int:
+            line["kind"] = "int";
+            line["value"] = std::get<int32_t>(e.value);
+            break;
+        case eng::PrefKind::Float:
+            line["kind"] = "float";
+            line["value"] = std::get<float>(e.value);
+            break;
+        case eng::PrefKind::String:
+            line["kind"] = "string";
+            line["value"] = std::get<std::string>(e.value);
+            break;
         }
         std::printf("%s\n", line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
     }

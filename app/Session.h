@@ -9,6 +9,7 @@
 
 namespace app {
 
-int RunSession(const Options& options, const std::filesystem::path& dataDir, std::unique_ptr<eng::Prefs> prefs);
+int RunSession(const Options& options, const std::filesystem::path& dataDir,
+               std::unique_ptr<eng::Prefs> prefs);
 
 } // namespace app

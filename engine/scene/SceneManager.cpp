@@ -136,7 +136,10 @@ void SceneManager::AdvanceBackgroundLoad() {
             load->built = true;
         }
         ++load->steps;
-        load->progress = kLoadedProgress * static_cast<float>(load->steps) / static_cast<float>(loadFrames_);
+        // The last step reads exactly the loaded value, so callers may compare with it.
+        load->progress = load->steps == loadFrames_ ? kLoadedProgress
+                                                    : kLoadedProgress * static_cast<float>(load->steps) /
+                                                          static_cast<float>(loadFrames_);
     }
     if (load->steps < loadFrames_ || !load->allow) return;
     background_.pop_front();

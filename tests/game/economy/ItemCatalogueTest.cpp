@@ -100,7 +100,7 @@ TEST(ItemCatalogue, LegendaryListsAreIndependent) {
 
 TEST(ItemCatalogue, ShippedCatalogueCoversEveryKindAndLoadsCleanly) {
     // Beside the catalogue code until it moves into the content folder.
-    const auto path = std::filesystem::path(__FILE__).parent_path() / "../../../game/economy/catalogue.json";
+    const auto path = std::filesystem::path(RK_TEST_CONTENT_DIR) / "data/catalogue.json";
     std::ifstream file(path);
     ASSERT_TRUE(file) << "catalogue file missing";
     const auto doc = nlohmann::json::parse(file, nullptr, false);
