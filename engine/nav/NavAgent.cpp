@@ -16,13 +16,13 @@ constexpr float kMovedSq = 1e-8f;
 } // namespace
 
 void NavAgent::Fields(FieldVisitor& v) {
-    v.Field("speed", speed);
-    v.Field("acceleration", acceleration);
-    v.Field("angularSpeed", angularSpeed);
-    v.Field("stoppingDistance", stoppingDistance);
-    v.Field("radius", radius);
-    v.Field("height", height);
-    v.Field("updateRotation", updateRotation);
+    v.Field("Speed", speed);
+    v.Field("Acceleration", acceleration);
+    v.Field("AngularSpeed", angularSpeed);
+    v.Field("StoppingDistance", stoppingDistance);
+    v.Field("Radius", radius);
+    v.Field("Height", height);
+    v.Field("UpdateRotation", updateRotation);
 }
 
 void NavAgent::OnEnable() {

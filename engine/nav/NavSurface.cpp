@@ -6,9 +6,9 @@
 namespace eng {
 
 void NavSurface::Fields(FieldVisitor& v) {
-    v.Field("center", center);
-    v.Field("size", size);
-    v.Field("walkable", walkable);
+    v.Field("Center", center);
+    v.Field("Size", size);
+    v.Field("Walkable", walkable);
 }
 
 void NavSurface::OnEnable() {

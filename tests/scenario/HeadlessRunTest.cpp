@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "app/Options.h"
 #include "app/Session.h"
@@ -34,4 +35,27 @@ TEST(HeadlessRun, FirstRunEntersWorldOneAndSavesAtQuit) {
     eng::SqlitePrefs stored((dir / "prefs.db").string());
     ASSERT_TRUE(stored.HasKey("QuitTime_"));
     EXPECT_TRUE(eng::DateTime::Parse(stored.GetString("QuitTime_")));
+}
+
+// Broken content stops the program with the loader's report and a non-zero exit, never a crash,
+// and touches no saved data.
+TEST(HeadlessRun, BrokenContentIsReportedAndTheRunStops) {
+    const auto dir = FreshDir("broken");
+    const auto content = dir / "content";
+    std::filesystem::create_directories(content / "data");
+    std::filesystem::create_directories(content / "scenes");
+    {
+        std::ofstream(content / "build.json") << R"({"scenes": ["scenes/a.json", "scenes/a.json"]})";
+        std::ofstream(content / "scenes/a.json") << R"({"objects": []})";
+        std::ofstream(content / "data/bad.json") << R"({"type": "NoSuchAsset", "name": "x", "fields": {})";
+    }
+    app::Options options;
+    options.headless = true;
+    options.seconds = 1;
+    options.contentDir = content.string();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(app::RunSession(options, dir, std::make_unique<eng::SqlitePrefs>((dir / "prefs.db").string())),
+              1);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("bad.json"), std::string::npos) << err;
 }
