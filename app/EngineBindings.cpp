@@ -1,6 +1,7 @@
 #include "app/EngineBindings.h"
 
 #include "engine/core/Engine.h"
+#include "engine/content/ContentLibrary.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Haptics.h"
@@ -8,6 +9,7 @@
 #include "engine/services/UrlOpener.h"
 #include "game/analytics/AnalyticsSink.h"
 #include "game/core/DeviceServices.h"
+#include "game/core/Pool.h"
 #include "game/core/RemoteValues.h"
 #include "game/core/SceneLoader.h"
 
@@ -86,6 +88,8 @@ private:
 
 void BindScenes(eng::Engine& engine) {
     game::Scenes::Bind(std::make_unique<SceneManagerLoader>(engine.State<eng::SceneManager>()));
+    auto& library = engine.State<eng::ContentLibrary>();
+    game::Pool::SetInstantiator([&library](const std::string& name) { return library.Instantiate(name); });
 }
 
 void BindEngineServices(eng::Engine& engine) {

@@ -9,7 +9,8 @@ class Engine;
 namespace app {
 
 void BindEngineServices(eng::Engine& engine);
-// The lifecycle hub loads scenes through the engine's scene manager.
+// The lifecycle hub loads scenes through the engine's scene manager; pools make instances of
+// content templates.
 void BindScenes(eng::Engine& engine);
 
 } // namespace app
