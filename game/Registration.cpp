@@ -1,5 +1,7 @@
 #include "game/Registration.h"
 
+#include "game/audio/AudioRegistration.h"
+
 #include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
 #include "game/analytics/RetentionEvent.h"
@@ -97,6 +99,7 @@ void RegisterAssets(eng::AssetRegistry& r) {
 } // namespace
 
 void RegisterGame(eng::Engine& engine) {
+    RegisterAudio(engine);
     auto& components = engine.State<eng::ComponentRegistry>();
     RegisterComponents(components);
     RegisterOps(components);
