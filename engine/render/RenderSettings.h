@@ -6,8 +6,8 @@
 namespace eng {
 
 struct RenderSettings {
-    glm::vec3 ambientSky{0.52f, 0.56f, 0.64f};    // light from above
-    glm::vec3 ambientGround{0.32f, 0.30f, 0.28f}; // light bounced from below
+    glm::vec3 ambientSky{0.36f, 0.40f, 0.48f};    // light from above
+    glm::vec3 ambientGround{0.24f, 0.22f, 0.20f}; // light bounced from below
     float shadowDistance = 60.0f;
     float fogStart = 80.0f;
     float fogEnd = 260.0f;
