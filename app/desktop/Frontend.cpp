@@ -85,6 +85,9 @@ std::unique_ptr<Frontend> Frontend::Create(eng::Engine& engine, const FrontendSp
     fe->bridge_ = std::make_unique<InputBridge>(*fe->sink_);
     fe->inspector_.visible = spec.inspector;
     fe->audioOpen_ = spec.audioOpen;
+    // The game may ask for the screen size before the first frame.
+    const glm::ivec2 size = fe->window_->DrawableSize();
+    engine.State<eng::Screen>() = eng::Screen{std::max(size.x, 1), std::max(size.y, 1)};
     fe->HookIntoEngine();
     return fe;
 }

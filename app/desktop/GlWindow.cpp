@@ -1,11 +1,36 @@
 #include "app/desktop/GlWindow.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <epoxy/gl.h>
+#include <link.h>
 
 namespace app::desktop {
+
+namespace {
+
+// The GL driver libraries stay loaded for the life of the program once a context exists: loading
+// the driver (and its code generator) again for every window costs a fraction of a second, and
+// unloading it drops memory it still holds, which leak checkers then report.
+void PinGlDriver() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) -> int {
+            const char* name = info->dlpi_name;
+            if (!name || !*name) return 0;
+            for (const char* part : {"_dri.so", "libEGL", "libGL", "mesa", "libLLVM", "libgallium"})
+                if (std::strstr(name, part)) {
+                    dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                    break;
+                }
+            return 0;
+        },
+        nullptr);
+}
+
+} // namespace
 
 std::unique_ptr<GlWindow> GlWindow::Open(const WindowSpec& spec, std::string& error) {
     const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
@@ -53,6 +78,7 @@ std::unique_ptr<GlWindow> GlWindow::Open(const WindowSpec& spec, std::string& er
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);
+    PinGlDriver();
     if (epoxy_gl_version() < 33) {
         error = "the OpenGL context is older than 3.3";
         return nullptr;

@@ -51,17 +51,31 @@ glm::vec2 WindowToScreen(glm::vec2 window, glm::ivec2 windowSize, glm::ivec2 dra
 // A finger's normalised window position to screen pixels.
 glm::vec2 FingerToScreen(glm::vec2 normalised, glm::ivec2 drawableSize);
 
+// One input event as the bridge sees it, already in screen pixels.
+struct RawInput {
+    enum Kind { MouseDown, MouseUp, MouseMove, FingerDown, FingerMove, FingerUp, KeyDown, KeyUp } kind;
+    int64_t finger = 0;
+    glm::vec2 position{0.0f};
+    std::string key;
+    bool repeat = false;
+};
+
 class InputBridge {
 public:
     explicit InputBridge(InputSink& sink) : sink_(&sink) {}
-    // Passes one event on unless the inspector holds the mouse or keyboard.
+    // Decodes one SDL event and applies it.
     void Handle(const SDL_Event& e, glm::ivec2 windowSize, glm::ivec2 drawableSize, bool mouseTaken,
                 bool keyboardTaken);
+    // Passes an event on unless the inspector holds the mouse or keyboard; a press that began in
+    // the game always gets its release, so the joystick never sticks.
+    void Apply(const RawInput& e, bool mouseTaken, bool keyboardTaken);
     void ReleaseAll();
 
 private:
     InputSink* sink_;
     bool mouseDown_ = false;
+    std::set<int64_t> fingers_; // fingers down in the game
+    std::set<std::string> keys_;
 };
 
 } // namespace app::desktop
