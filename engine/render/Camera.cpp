@@ -13,16 +13,15 @@ namespace eng {
 
 namespace {
 
-// Cameras in the order they were enabled; stale entries drop out on the next read.
+// Enabled cameras in the order they were enabled. A camera leaves at OnDisable, which always comes
+// before its destruction; resolving through the engine still skips one whose destruction is
+// pending.
 struct CameraList {
-    std::vector<Ref<Camera>> cameras;
+    std::vector<Handle> cameras;
 
-    std::vector<Camera*> Live() {
-        std::vector<Camera*> out;
-        std::erase_if(cameras, [](const Ref<Camera>& r) { return !r; });
-        for (const auto& r : cameras)
-            out.push_back(r.Get());
-        return out;
+    template <class F> void ForEach(Engine& engine, F&& f) const {
+        for (Handle h : cameras)
+            if (Handleable* c = engine.Resolve(h)) f(static_cast<Camera*>(c));
     }
 };
 
@@ -34,25 +33,27 @@ Camera* Camera::Main() {
 }
 
 Camera* Camera::Main(Engine& engine) {
+    // Called by game code every frame, so it walks the list without allocating.
     Camera* best = nullptr;
-    for (Camera* c : engine.State<CameraList>().Live())
+    engine.State<CameraList>().ForEach(engine, [&](Camera* c) {
         if (c->IsMainCamera() && (!best || c->depth < best->depth)) best = c;
+    });
     return best;
 }
 
 std::vector<Camera*> Camera::AllByDepth(Engine& engine) {
-    std::vector<Camera*> out = engine.State<CameraList>().Live();
+    std::vector<Camera*> out;
+    engine.State<CameraList>().ForEach(engine, [&](Camera* c) { out.push_back(c); });
     std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     return out;
 }
 
 void Camera::OnEnable() {
-    GetEngine().State<CameraList>().cameras.emplace_back(this);
+    GetEngine().State<CameraList>().cameras.push_back(GetHandle());
 }
 
 void Camera::OnDisable() {
-    auto& list = GetEngine().State<CameraList>().cameras;
-    std::erase_if(list, [this](const Ref<Camera>& r) { return r.GetHandle() == GetHandle(); });
+    std::erase(GetEngine().State<CameraList>().cameras, GetHandle());
 }
 
 bool Camera::IsMainCamera() const {

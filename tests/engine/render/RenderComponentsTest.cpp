@@ -74,6 +74,12 @@ TEST_F(RenderComponentsTest, StopEndsPlayingAtOnceAndClearRemovesWhatIsLeft) {
 
     fx->Play();
     Advance(0.5f);
+    // Clearing a playing effect empties it, and it goes on emitting.
+    fx->Clear();
+    EXPECT_EQ(Count(*fx), 0);
+    EXPECT_TRUE(fx->IsPlaying());
+    Advance(0.5f);
+    EXPECT_NEAR(Count(*fx), 5, 1);
     fx->StopAndClear();
     EXPECT_FALSE(fx->IsPlaying());
     EXPECT_FALSE(fx->IsAlive());
