@@ -1,0 +1,12 @@
+// Registers the render components under their content names: "Camera", "MeshRenderer",
+// "ParticleEffect", "LineRenderer", "TrailRenderer", "TextLabel3D", "SpriteRenderer", "Outline",
+// "Light".
+#pragma once
+
+namespace eng {
+
+class ComponentRegistry;
+
+void RegisterRenderComponents(ComponentRegistry& registry);
+
+} // namespace eng
