@@ -12,6 +12,7 @@
 #include "engine/nav/NavComponents.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
@@ -53,6 +54,7 @@ void RegisterAll(eng::Engine& engine) {
     eng::RegisterAnimationTypes(engine);
     eng::RegisterUiComponents(components);
     eng::RegisterAudioTypes(components, assets);
+    eng::RegisterRenderComponents(components);
     RegisterUiOps(components);
     game::RegisterGame(engine);
 }

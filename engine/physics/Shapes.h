@@ -1,6 +1,7 @@
 // Value types of the physics layer: world-space bounds and shapes, rays and ray hits, layer masks.
 // Depends on glm only; the shapes are filled by colliders and read by the world and by tools.
 #pragma once
+#include "engine/math/Ray.h"
 #include <cstdint>
 
 #include <glm/glm.hpp>
@@ -52,11 +53,6 @@ struct WorldShape {
 
     bool IsRound() const { return kind != ShapeKind::Box; }
     OrientedBox Box() const { return {center, axes, halfExtents}; }
-};
-
-struct Ray {
-    glm::vec3 origin{0.0f};
-    glm::vec3 direction{0.0f, 0.0f, 1.0f};
 };
 
 struct RaycastHit {

@@ -10,7 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/render/Frustum.h"
-#include "engine/render/Ray.h"
+#include "engine/math/Ray.h"
 
 namespace eng {
 
