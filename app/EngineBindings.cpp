@@ -1,7 +1,7 @@
 #include "app/EngineBindings.h"
 
-#include "engine/core/Engine.h"
 #include "engine/content/ContentLibrary.h"
+#include "engine/core/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Haptics.h"

@@ -35,7 +35,7 @@ std::string UsageText() {
            "  --dump-prefs           print every stored key as JSON lines and exit\n"
            "  --screenshot FILE.png  render --frames N frames offscreen and write the last\n"
            "  --frames N             frames for --screenshot (default 60)\n"
-           "  --size WxH             window or screenshot size (default 1280x720)\n"
+           "  --size WxH             window or screenshot size (window 540x960, screenshot 1280x720)\n"
            "  --help                 show this text\n";
 }
 

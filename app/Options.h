@@ -18,8 +18,8 @@ struct Options {
     std::string contentDir;   // empty: the content built into the program
     std::string screenshot;   // write the last of `frames` frames to this PNG and exit
     int frames = 60;
-    int width = 1280;
-    int height = 720;
+    int width = 0; // 0: the mode's default (window 540x960, screenshot 1280x720)
+    int height = 0;
 };
 
 struct ParseResult {

@@ -6,6 +6,7 @@
 #include "app/EngineBindings.h"
 #include "app/ObservedPrefs.h"
 #include "app/Registrations.h"
+#include "app/desktop/Desktop.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/SceneManager.h"
@@ -28,6 +29,12 @@ std::string SceneName(int index) {
     if (index == game::LevelLoad::OverWorldIndex) return "overworld";
     if (index >= 2 && index <= 7) return "world " + std::to_string(index - 1);
     return "scene " + std::to_string(index);
+}
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
 }
 
 } // namespace
@@ -90,6 +97,29 @@ int RunSession(const Options& options, const std::filesystem::path& dataDir,
     });
 
     scenes.LoadScene(kLoaderScene);
+
+    if (!options.screenshot.empty()) {
+        // A picture of the game, not a session: nothing is saved.
+        quiet = true;
+        return desktop::RenderScreenshot(engine, options.screenshot, options.frames,
+                                         options.width ? options.width : 1280,
+                                         options.height ? options.height : 720);
+    }
+
+    if (!options.headless && HasDisplay()) {
+        desktop::DesktopOptions window;
+        if (options.width) window.width = options.width;
+        if (options.height) window.height = options.height;
+        if (options.seconds > 0) window.maxFrames = static_cast<int>(options.seconds * 60.0);
+        const int rc = desktop::RunWindowed(engine, window);
+        if (rc == 0) {
+            // Closing the window delivered the quit, and the hub saved; commit what may be pending.
+            quiet = true;
+            engine.GetPrefs().Save();
+            return 0;
+        }
+        std::fprintf(stderr, "reefkeeper: no window could be opened; playing headless instead\n");
+    }
 
     const double seconds = options.seconds > 0 ? options.seconds : 30.0;
     const auto frames = static_cast<long long>(seconds / kHeadlessFrame + 0.5);
