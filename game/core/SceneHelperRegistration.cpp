@@ -3,11 +3,15 @@
 #include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
 #include "game/core/CallbackForwarders.h"
+#include "game/core/HysteresisTrigger.h"
+#include "game/core/HysteresisTriggerChild.h"
 
 namespace game {
 
 void RegisterSceneHelpers(eng::Engine& engine) {
     auto& r = engine.State<eng::ComponentRegistry>();
+    r.Register<HysteresisTrigger>("HysteresisTrigger");
+    r.Register<HysteresisTriggerChild>("HysteresisTriggerChild");
     r.Register<CreateForwarder>("CreateForwarder");
     r.Register<StartForwarder>("StartForwarder");
     r.Register<EnableForwarder>("EnableForwarder");
