@@ -1,8 +1,10 @@
 #include "game/core/SceneHelperRegistration.h"
 
+#include "engine/anim/StateBehaviourRegistry.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
 #include "game/core/CallbackForwarders.h"
+#include "game/core/EventCall.h"
 #include "game/core/HysteresisTrigger.h"
 #include "game/core/HysteresisTriggerChild.h"
 
@@ -25,6 +27,7 @@ void RegisterSceneHelpers(eng::Engine& engine) {
     r.Register<TriggerEnterWithSelfForwarder>("TriggerEnterWithSelfForwarder");
     r.Register<CollisionStayForwarder>("CollisionStayForwarder");
     r.Register<CollisionExitForwarder>("CollisionExitForwarder");
+    engine.State<eng::StateBehaviourRegistry>().Register<EventCall>("EventCall");
 }
 
 } // namespace game
