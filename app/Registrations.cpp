@@ -20,6 +20,7 @@
 #include "engine/ui/UiRegistration.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Registration.h"
+#include "game/core/PointerTaps.h"
 
 namespace app {
 
@@ -57,6 +58,7 @@ void RegisterAll(eng::Engine& engine) {
     eng::RegisterRenderComponents(components);
     RegisterUiOps(components);
     game::RegisterGame(engine);
+    game::UsePointerTaps(engine);
 }
 
 } // namespace app

@@ -1,6 +1,7 @@
 #include "game/Registration.h"
 
 #include "game/audio/AudioRegistration.h"
+#include "game/core/SceneHelperRegistration.h"
 
 #include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
@@ -100,6 +101,7 @@ void RegisterAssets(eng::AssetRegistry& r) {
 
 void RegisterGame(eng::Engine& engine) {
     RegisterAudio(engine);
+    RegisterSceneHelpers(engine);
     auto& components = engine.State<eng::ComponentRegistry>();
     RegisterComponents(components);
     RegisterOps(components);
