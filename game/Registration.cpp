@@ -2,6 +2,7 @@
 
 #include "game/audio/AudioRegistration.h"
 #include "game/core/SceneHelperRegistration.h"
+#include "game/ui/VisualHelperRegistration.h"
 
 #include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
@@ -102,6 +103,7 @@ void RegisterAssets(eng::AssetRegistry& r) {
 void RegisterGame(eng::Engine& engine) {
     RegisterAudio(engine);
     RegisterSceneHelpers(engine);
+    RegisterVisualHelpers(engine);
     auto& components = engine.State<eng::ComponentRegistry>();
     RegisterComponents(components);
     RegisterOps(components);
