@@ -205,6 +205,10 @@ TEST(UiModelView, DrawsImagesWithTheirColourFillGroupAlphaAndSiblingOrder) {
     s.AddImage(s.Element("Under", {0.5f, 0.5f}, {0.5f, 0.5f}, {50, 50}, {0, 0}), {0, 0, 1, 1});
     GameObject* over = s.Element("Over", {0.5f, 0.5f}, {0.5f, 0.5f}, {30, 30}, {0, 0});
     s.AddImage(over, {1, 1, 0, 1});
+    // Bottom-right: a radial timer a quarter of the way round, clockwise from the bottom.
+    Image* timer = s.AddImage(s.Element("Timer", {1, 0}, {1, 0}, {60, 60}, {-10, 10}), {1, 0.5f, 0, 1});
+    timer->fillMethod = FillMethod::Radial;
+    timer->SetFillAmount(0.25f);
     // A fully transparent image (a touch area) draws nothing.
     s.AddImage(s.Element("TouchArea", {0.5f, 0.5f}, {0.5f, 0.5f}, {kW, kH}, {0, 0}), {1, 1, 1, 0});
 
@@ -218,6 +222,10 @@ TEST(UiModelView, DrawsImagesWithTheirColourFillGroupAlphaAndSiblingOrder) {
     EXPECT_TRUE(Near(r.image.At(kW - 40, kH / 2), {64, 64, 64}, 20)) << "half of half of white";
     EXPECT_TRUE(Near(r.image.At(kW / 2, kH / 2), {255, 255, 0})) << "the later sibling on top";
     EXPECT_TRUE(Near(r.image.At(kW / 2 + 20, kH / 2), {0, 0, 255})) << "the earlier one around it";
+    // The timer square spans x 410..470 and y 250..310 of the picture.
+    EXPECT_TRUE(Near(r.image.At(425, 295), {255, 128, 0})) << "the swept lower-left quarter";
+    EXPECT_TRUE(Near(r.image.At(455, 295), {0, 0, 0})) << "not yet the lower right";
+    EXPECT_TRUE(Near(r.image.At(425, 265), {0, 0, 0})) << "nor the upper left";
 
     over->SetSiblingIndex(0);
     const auto swapped = s.Render();
