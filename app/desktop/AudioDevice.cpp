@@ -52,13 +52,20 @@ int AudioDevice::PlayFile(const std::string& path, float volume, bool loop) {
         it = chunks_.emplace(path, chunk).first; // a failed load is remembered and not retried
     }
     if (!it->second) return -1;
-    const int channel = Mix_PlayChannel(-1, it->second, loop ? -1 : 0);
-    if (channel >= 0) Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
-    return channel;
+    // The volume is set before the sound starts, so it never sounds at the channel's old level.
+    const int free = Mix_GroupAvailable(-1);
+    if (free < 0) return -1; // every channel busy: this sound is dropped
+    SetVolume(free, volume);
+    return Mix_PlayChannel(free, it->second, loop ? -1 : 0);
 }
 
 void AudioDevice::Stop(int channel) {
     if (open_ && channel >= 0) Mix_HaltChannel(channel);
+}
+
+void AudioDevice::SetVolume(int channel, float volume) {
+    if (open_ && channel >= 0)
+        Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
 bool AudioDevice::IsPlaying(int channel) const {

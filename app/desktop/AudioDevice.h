@@ -1,8 +1,6 @@
 // The sound output through SDL2_mixer. When no device opens (no sound card, no server) the game
 // runs silent and says so once; SDL_AUDIODRIVER=dummy gives a device that plays into nothing.
-//
-// Integration point: the engine's audio module plays through an AudioOutput sink; its desktop
-// implementation calls PlayFile / Stop / IsPlaying here.
+// The engine's sounds reach it through MixerAudioOutput.
 #pragma once
 #include <map>
 #include <string>
@@ -26,6 +24,7 @@ public:
     // A mixer channel playing the sound file, or -1 (silent, missing file). Volume 0..1.
     int PlayFile(const std::string& path, float volume, bool loop);
     void Stop(int channel);
+    void SetVolume(int channel, float volume);
     bool IsPlaying(int channel) const;
 
 private:

@@ -9,7 +9,9 @@
 #include <stb_image_write.h>
 
 #include "app/desktop/AudioDevice.h"
+#include "app/desktop/DesktopServices.h"
 #include "app/desktop/Frontend.h"
+#include "app/desktop/Rumble.h"
 #include "engine/core/Engine.h"
 
 namespace app::desktop {
@@ -48,6 +50,10 @@ int RunWindowed(eng::Engine& engine, const DesktopOptions& options) {
         std::fprintf(stderr, "desktop: %s\n", error.c_str());
         return 1;
     }
+    Rumble rumble;
+    rumble.Open();
+    // Declared after the devices, so the engine is handed back its silent defaults before they close.
+    const DesktopServices services(engine, audio, rumble);
 
     auto last = Clock::now();
     int frames = 0;

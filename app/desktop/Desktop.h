@@ -22,7 +22,7 @@ struct DesktopOptions {
     bool inspector = false; // open the F1 inspector at start
     bool vsync = true;
     int maxFrames = 0;          // leave after this many frames (0: until the window closes)
-    InputSink* input = nullptr; // where pointer and key events go; a recording sink when absent
+    InputSink* input = nullptr; // where pointer and key events go; the engine's input when absent
 };
 
 // Runs the game in a resizable window until it is closed. Returns 0, or non-zero with a message

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -12,7 +13,8 @@
 #include <imgui.h>
 
 #include "engine/core/Engine.h"
-#include "engine/render/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/UiSystem.h"
 
 namespace app::desktop {
 
@@ -23,22 +25,35 @@ double NowMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
+// Latin-1 and the few symbols game labels use: bullet, ellipsis, euro, arrows, stars, the gear,
+// check and cross marks.
+const ImWchar kGlyphs[] = {0x0020, 0x00FF, 0x2022, 0x2022, 0x2026, 0x2026, 0x20AC, 0x20AC, 0x2190,
+                           0x2193, 0x2605, 0x2606, 0x2699, 0x2699, 0x2713, 0x2715, 0};
+
 ImFont* LoadFont(const char* file, float pixels) {
     const std::filesystem::path path = std::filesystem::path("/usr/share/fonts/truetype/dejavu") / file;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return nullptr;
-    return ImGui::GetIO().Fonts->AddFontFromFileTTF(path.c_str(), pixels);
+    ImFontConfig config;
+    // Sideways oversampling sharpens small text; large glyphs do not need it and would only
+    // fill the atlas.
+    config.OversampleH = pixels < 20.0f ? 3 : pixels < 32.0f ? 2 : 1;
+    config.OversampleV = 1;
+    return ImGui::GetIO().Fonts->AddFontFromFileTTF(path.c_str(), pixels, &config, kGlyphs);
 }
 
 // DejaVu when the system has it (fonts-dejavu-core), otherwise ImGui's own small font for all.
 Fonts LoadFonts() {
     Fonts f;
-    f.ui = LoadFont("DejaVuSans.ttf", 17.0f);
-    f.label = LoadFont("DejaVuSans.ttf", 48.0f);
-    f.labelBold = LoadFont("DejaVuSans-Bold.ttf", 48.0f);
-    if (!f.ui) f.ui = ImGui::GetIO().Fonts->AddFontDefault();
-    if (!f.label) f.label = f.ui;
-    if (!f.labelBold) f.labelBold = f.label;
+    // The first face added is ImGui's default, the inspector's.
+    for (float px : {17.0f, 26.0f, 40.0f, 56.0f})
+        if (ImFont* face = LoadFont("DejaVuSans.ttf", px)) f.regular.push_back(face);
+    for (float px : {26.0f, 40.0f, 56.0f})
+        if (ImFont* face = LoadFont("DejaVuSans-Bold.ttf", px)) f.bold.push_back(face);
+    if (f.regular.empty()) f.regular.push_back(ImGui::GetIO().Fonts->AddFontDefault());
+    f.ui = f.regular.front();
+    f.label = f.regular.back();
+    f.labelBold = f.bold.empty() ? f.label : f.bold.back();
     ImGui::GetIO().FontDefault = f.ui;
     return f;
 }
@@ -56,6 +71,10 @@ std::unique_ptr<Frontend> Frontend::Create(eng::Engine& engine, const FrontendSp
         return nullptr;
     }
     std::unique_ptr<Frontend> fe(new Frontend(engine));
+    // RK_MOUSE_AS_TOUCH=1: the mouse acts as a finger (SDL's touch copies of mouse events).
+    const char* touchMouse = std::getenv("RK_MOUSE_AS_TOUCH");
+    const bool mouseAsTouch = touchMouse && std::strcmp(touchMouse, "1") == 0;
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, mouseAsTouch ? "1" : "0");
     fe->window_ = GlWindow::Open(spec.window, error);
     if (!fe->window_) return nullptr;
     fe->renderer_ = std::make_unique<SceneRenderer>();
@@ -83,11 +102,11 @@ std::unique_ptr<Frontend> Frontend::Create(eng::Engine& engine, const FrontendSp
 
     if (spec.input) fe->sink_ = spec.input;
     fe->bridge_ = std::make_unique<InputBridge>(*fe->sink_);
+    fe->bridge_->SetMouseAsTouch(mouseAsTouch);
     fe->inspector_.visible = spec.inspector;
     fe->audioOpen_ = spec.audioOpen;
     // The game may ask for the screen size before the first frame.
-    const glm::ivec2 size = fe->window_->DrawableSize();
-    engine.State<eng::Screen>() = eng::Screen{std::max(size.x, 1), std::max(size.y, 1)};
+    ApplyScreenSize(engine, fe->window_->DrawableSize());
     fe->HookIntoEngine();
     return fe;
 }
@@ -181,8 +200,11 @@ bool Frontend::PumpEvents() {
 }
 
 void Frontend::Frame(float dt) {
-    const glm::ivec2 size = window_->DrawableSize();
-    engine_.State<eng::Screen>() = eng::Screen{std::max(size.x, 1), std::max(size.y, 1)};
+    ApplyScreenSize(engine_, window_->DrawableSize());
+    // World-space canvases take the pointer through the camera the player saw them with.
+    if (auto* ui = engine_.FindState<eng::UiSystem>())
+        if (const eng::Camera* camera = eng::Camera::Main(engine_))
+            ui->SetEventCamera(camera->ViewProjection());
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
@@ -201,9 +223,12 @@ void Frontend::Draw() {
     stats_ = renderer_->Draw(engine_, size, labels);
     DrawLabels(labels);
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    DrawUiModel(engine_, *ImGui::GetBackgroundDrawList(), fonts_, {display.x, display.y});
-    inspector_.Draw(engine_, InspectorContext{profile_, stats_, sink_ == &recorder_ ? &recorder_ : nullptr,
-                                              window_->RendererName(), audioOpen_});
+    const ImGuiIO& io = ImGui::GetIO();
+    const bool hover =
+        SDL_GetMouseFocus() == window_->Window() && !(inspector_.visible && io.WantCaptureMouse);
+    uiStats_ = DrawUiModel(engine_, *ImGui::GetBackgroundDrawList(), fonts_, {display.x, display.y}, hover);
+    inspector_.Draw(engine_,
+                    InspectorContext{profile_, stats_, uiStats_, window_->RendererName(), audioOpen_});
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/desktop/Desktop.h"
+#include "app/desktop/EngineInput.h"
 #include "app/desktop/FrameProfile.h"
 #include "app/desktop/GlWindow.h"
 #include "app/desktop/InputBridge.h"
@@ -45,7 +46,7 @@ public:
     const RenderStats& LastStats() const { return stats_; }
 
 private:
-    Frontend(eng::Engine& engine) : engine_(engine) {}
+    explicit Frontend(eng::Engine& engine) : engine_(engine), engineInput_(engine) {}
     void HookIntoEngine();
     void Draw();
     void DrawLabels(const std::vector<ScreenLabel>& labels);
@@ -57,11 +58,12 @@ private:
     bool backends_ = false;
     Fonts fonts_;
     Inspector inspector_;
-    RecordingInputSink recorder_;
-    InputSink* sink_ = &recorder_;
+    EngineInputSink engineInput_;
+    InputSink* sink_ = &engineInput_;
     std::unique_ptr<InputBridge> bridge_;
     FrameProfile profile_;
     RenderStats stats_;
+    UiViewStats uiStats_;
     bool audioOpen_ = false;
     bool minimised_ = false;
     bool focused_ = true;

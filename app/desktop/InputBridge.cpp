@@ -4,28 +4,6 @@
 
 namespace app::desktop {
 
-void RecordingInputSink::OnPointer(const PointerEvent& e) {
-    ++events;
-    last = e.position;
-    if (e.phase == PointerPhase::Up)
-        held.erase(e.id);
-    else
-        held[e.id] = e.position;
-}
-
-void RecordingInputSink::OnKey(std::string_view key, bool down) {
-    ++events;
-    if (down)
-        keys.insert(std::string(key));
-    else
-        keys.erase(std::string(key));
-}
-
-void RecordingInputSink::OnReleaseAll() {
-    held.clear();
-    keys.clear();
-}
-
 glm::vec2 WindowToScreen(glm::vec2 window, glm::ivec2 windowSize, glm::ivec2 drawableSize) {
     const glm::vec2 scale(
         windowSize.x > 0 ? static_cast<float>(drawableSize.x) / static_cast<float>(windowSize.x) : 1.0f,
@@ -45,13 +23,14 @@ void InputBridge::Handle(const SDL_Event& e, glm::ivec2 windowSize, glm::ivec2 d
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         // Touches arrive as finger events too; the mouse copies SDL makes of them are dropped.
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseAsTouch_)
+            return;
         in.kind = e.type == SDL_MOUSEBUTTONDOWN ? RawInput::MouseDown : RawInput::MouseUp;
         in.position = WindowToScreen({static_cast<float>(e.button.x), static_cast<float>(e.button.y)},
                                      windowSize, drawableSize);
         break;
     case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+        if (e.motion.which == SDL_TOUCH_MOUSEID || mouseAsTouch_) return;
         in.kind = RawInput::MouseMove;
         in.position = WindowToScreen({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)},
                                      windowSize, drawableSize);
@@ -59,6 +38,7 @@ void InputBridge::Handle(const SDL_Event& e, glm::ivec2 windowSize, glm::ivec2 d
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP:
+        if ((e.tfinger.touchId == SDL_MOUSE_TOUCHID) != mouseAsTouch_) return; // one copy of each press
         in.kind = e.type == SDL_FINGERDOWN ? RawInput::FingerDown
                   : e.type == SDL_FINGERUP ? RawInput::FingerUp
                                            : RawInput::FingerMove;

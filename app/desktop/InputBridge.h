@@ -1,12 +1,8 @@
-// Turns SDL mouse, touch and key events into pointer and key events for the engine's input.
-// Positions are screen pixels with the origin bottom-left, as the engine's cameras use them.
-//
-// Integration point: the engine's input module takes these events through an InputSink. Until it
-// is part of the build, RecordingInputSink keeps the latest state so the inspector can show it;
-// the program passes its own sink in DesktopOptions::input to reach the game.
+// Turns SDL mouse, touch and key events into pointer and key events for an InputSink (the
+// engine's input, EngineInput.h, unless the program passes another). Positions are screen pixels
+// with the origin bottom-left, as the engine's cameras and UI use them.
 #pragma once
 #include <cstdint>
-#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -34,18 +30,6 @@ public:
     virtual void OnReleaseAll() = 0;
 };
 
-class RecordingInputSink : public InputSink {
-public:
-    void OnPointer(const PointerEvent& e) override;
-    void OnKey(std::string_view key, bool down) override;
-    void OnReleaseAll() override;
-
-    std::map<int64_t, glm::vec2> held; // pointers down, by id
-    glm::vec2 last{0.0f};
-    std::set<std::string> keys;
-    uint64_t events = 0;
-};
-
 // Window coordinates (origin top-left, window points) to screen pixels (origin bottom-left).
 glm::vec2 WindowToScreen(glm::vec2 window, glm::ivec2 windowSize, glm::ivec2 drawableSize);
 // A finger's normalised window position to screen pixels.
@@ -63,6 +47,9 @@ struct RawInput {
 class InputBridge {
 public:
     explicit InputBridge(InputSink& sink) : sink_(&sink) {}
+    // The mouse plays a finger: SDL's touch copies of mouse events are used and the mouse events
+    // dropped, so the touch path can be tried without a touch screen. Off: the copies are dropped.
+    void SetMouseAsTouch(bool on) { mouseAsTouch_ = on; }
     // Decodes one SDL event and applies it.
     void Handle(const SDL_Event& e, glm::ivec2 windowSize, glm::ivec2 drawableSize, bool mouseTaken,
                 bool keyboardTaken);
@@ -74,6 +61,7 @@ public:
 private:
     InputSink* sink_;
     bool mouseDown_ = false;
+    bool mouseAsTouch_ = false;
     std::set<int64_t> fingers_; // fingers down in the game
     std::set<std::string> keys_;
 };

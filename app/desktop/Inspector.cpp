@@ -5,9 +5,10 @@
 
 #include "app/desktop/FrameProfile.h"
 #include "app/desktop/ImGuiFieldVisitor.h"
-#include "app/desktop/InputBridge.h"
 #include "app/desktop/SceneRenderer.h"
+#include "app/desktop/UiModelView.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/math/Math.h"
 
 namespace app::desktop {
@@ -46,13 +47,16 @@ void Inspector::Draw(eng::Engine& engine, const InspectorContext& context) {
         ImGui::Text("update %.2f ms, render %.2f ms", p.updateMs, p.renderMs);
         ImGui::Text("%d objects, %d meshes, %d draw calls", context.render.objects, context.render.meshes,
                     context.render.drawCalls);
+        ImGui::Text("UI: %d images, %d labels", context.ui.images, context.ui.labels);
         eng::Time& t = engine.GetTime();
         ImGui::Text("game time %.2f s, frame %llu", t.time, static_cast<unsigned long long>(t.frame));
         ImGui::DragFloat("time scale", &t.scale, 0.01f, 0.0f, 10.0f);
         ImGui::TextWrapped("%s; audio %s", context.renderer.c_str(), context.audioOpen ? "on" : "silent");
-        if (context.input) {
-            ImGui::Text("pointer (%.0f, %.0f), %zu held, %zu keys", context.input->last.x,
-                        context.input->last.y, context.input->held.size(), context.input->keys.size());
+        if (const auto* input = engine.FindState<eng::Input>()) {
+            const glm::vec2 p = input->PointerPosition();
+            ImGui::Text("pointer %d at (%.0f, %.0f)%s, %zu touches; screen %dx%d", input->PrimaryPointerId(),
+                        p.x, p.y, input->PointerHeld() ? " held" : "", input->Touches().size(),
+                        input->ScreenSize().x, input->ScreenSize().y);
         }
     }
     ImGui::End();

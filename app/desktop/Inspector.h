@@ -14,12 +14,12 @@ namespace app::desktop {
 
 struct FrameProfile;
 struct RenderStats;
-class RecordingInputSink;
+struct UiViewStats;
 
 struct InspectorContext {
     const FrameProfile& profile;
     const RenderStats& render;
-    const RecordingInputSink* input; // nothing when the program brought its own sink
+    const UiViewStats& ui;
     const std::string& renderer;
     bool audioOpen;
 };

@@ -76,8 +76,10 @@ void RectTransform::SyncBelow(const Rect& parentRect) const {
         synced_ = true;
         syncedParent_ = o.Parent();
         // An anchored position given by content or code wins over whatever the transform held;
-        // otherwise the element stays where its transform put it.
-        if (!anchoredSet_) anchored_ = local - AnchorReference(parentRect);
+        // otherwise the element stays where its transform put it. An element whose transform was
+        // never moved sits at its anchors: content that writes an anchored position of zero reads
+        // the same as content that leaves it out, and both mean "at the anchors".
+        if (!anchoredSet_ && local != glm::vec2(0.0f)) anchored_ = local - AnchorReference(parentRect);
         WriteMirror(parentRect);
         return;
     }

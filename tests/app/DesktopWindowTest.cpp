@@ -2,24 +2,46 @@
 
 #include <cstdlib>
 
+#include <SDL2/SDL.h>
+
 #include "app/desktop/Desktop.h"
+#include "app/support/AudioFiles.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 
 using namespace eng;
 
 namespace {
 
+// Counts frames and app events; in its second frame it clicks into the window through SDL's own
+// event queue, as the window system would, and notes what the engine's input saw of it.
 struct AppProbe : Component {
     int quits = 0;
     int updates = 0;
-    void OnUpdate() override { ++updates; }
+    bool pressSeen = false;
+    glm::vec2 pressedAt{0.0f};
+    void OnUpdate() override {
+        ++updates;
+        const Input& input = GetEngine().State<Input>();
+        if (input.PointerPressedThisFrame()) pressSeen = true, pressedAt = input.PointerPosition();
+        if (updates != 2) return;
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = 30;
+            e.button.y = 40;
+            SDL_PushEvent(&e);
+        }
+    }
     void OnAppQuit() override { ++quits; }
 };
 
 } // namespace
 
-TEST(DesktopWindow, RunsRealFramesAndTellsTheGameWhenItEnds) {
+TEST(DesktopWindow, RunsRealFramesFeedsTheEnginesInputAndTellsTheGameWhenItEnds) {
+    testsupport::EnvGuard audio("SDL_AUDIODRIVER", "dummy");
     Engine engine;
     GameObject* cam = engine.CreateObject("cam");
     cam->SetTag("MainCamera");
@@ -39,6 +61,10 @@ TEST(DesktopWindow, RunsRealFramesAndTellsTheGameWhenItEnds) {
     EXPECT_EQ(probe->updates, 4);
     EXPECT_EQ(probe->quits, 1);
     EXPECT_GT(engine.GetTime().unscaledTime, 0.0);
+    // The click reached the engine without any sink given: pixels from the bottom left.
+    EXPECT_TRUE(probe->pressSeen);
+    EXPECT_EQ(probe->pressedAt, glm::vec2(30, 320 - 40));
+    EXPECT_EQ(engine.State<Input>().ScreenSize(), glm::ivec2(180, 320));
     // The front end is gone: stepping the engine on its own draws nothing and does not crash.
     engine.Step(1.0f / 60.0f);
     EXPECT_EQ(probe->updates, 5);

@@ -1,66 +1,58 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <set>
+
+#include "app/Registrations.h"
 #include "app/desktop/Desktop.h"
-#include "app/support/ColliderStandIn.h"
-#include "app/support/TemplateJson.h"
-#include "engine/content/Registry.h"
+#include "engine/content/ContentLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/math/Math.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/RenderTypes.h"
-#include "engine/render/Screen.h"
 
 using namespace eng;
-using testsupport::BoxColliderStandIn;
 
 namespace {
 
-struct WorldBox {
-    glm::vec3 min, max;
-};
-
-WorldBox BoxOf(const BoxColliderStandIn& c) {
-    const glm::mat4 m = c.Object().LocalToWorld();
-    const glm::vec3 centre = c.Object().TransformPoint(c.center);
-    glm::vec3 half(0.0f);
-    for (int axis = 0; axis < 3; ++axis)
-        half += glm::abs(glm::vec3(m[axis])) * (c.size[axis] * 0.5f);
-    return {centre - half, centre + half};
-}
-
+// The world-1 greybox as the game builds it: every type registered, the shipped content mounted,
+// the template made live through the content loader.
 class GreyboxWorld1 : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto& registry = engine.State<ComponentRegistry>();
-        RegisterRenderComponents(registry);
-        registry.Register<BoxColliderStandIn>("BoxCollider");
-        load =
-            testsupport::LoadTemplate(engine, registry, RK_TEST_CONTENT_DIR "/templates/greybox_world1.json");
-        engine.State<Screen>() = Screen{1080, 1920};
+        app::RegisterAll(engine);
+        auto& library = engine.State<ContentLibrary>();
+        ASSERT_TRUE(library.Mount(RK_TEST_CONTENT_DIR));
+        root = library.Instantiate("greybox_world1");
     }
-    GameObject* Find(const char* path) const { return load.root ? load.root->FindChild(path) : nullptr; }
-    // The walkable collider whose top is under (x, z), if any.
-    const BoxColliderStandIn* WalkableUnder(float x, float z) const {
-        for (auto* c : engine.FindObjectsOfType<BoxColliderStandIn>()) {
-            const WorldBox b = BoxOf(*c);
-            if (c->walkable && !c->isTrigger && x >= b.min.x && x <= b.max.x && z >= b.min.z && z <= b.max.z)
-                return c;
-        }
-        return nullptr;
+    GameObject* Find(const char* path) const { return root ? root->FindChild(path) : nullptr; }
+    const BoxCollider* Box(const char* path) const {
+        GameObject* o = Find(path);
+        return o ? o->GetComponent<BoxCollider>() : nullptr;
+    }
+    // What a figure falling from above at (x, z) lands on: the first solid collider below.
+    std::optional<RaycastHit> Below(float x, float z) {
+        return engine.State<PhysicsWorld>().Raycast(glm::vec3(x, 40.0f, z), glm::vec3(0, -1, 0), 100.0f);
     }
 
     Engine engine;
-    testsupport::TemplateLoad load;
+    GameObject* root = nullptr;
 };
 
 } // namespace
 
-TEST_F(GreyboxWorld1, LoadsWithEveryTypeAndFieldKnown) {
-    ASSERT_NE(load.root, nullptr);
-    for (const std::string& p : load.problems)
-        ADD_FAILURE() << p;
+TEST_F(GreyboxWorld1, LoadsThroughTheContentLoaderWithoutReports) {
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->Name(), "Greybox_World1");
+    for (const std::string& line : engine.State<ContentLibrary>().Report().Lines())
+        ADD_FAILURE() << line;
+    // Every collider of the template takes part in the physics world.
+    const size_t colliders = engine.FindObjectsOfType<BoxCollider>().size();
+    EXPECT_GE(colliders, 10u);
+    EXPECT_EQ(engine.State<PhysicsWorld>().Colliders().size(), colliders);
 }
 
 TEST_F(GreyboxWorld1, TheMainCameraLooksDownAtThePlayerStart) {
@@ -70,7 +62,8 @@ TEST_F(GreyboxWorld1, TheMainCameraLooksDownAtThePlayerStart) {
     EXPECT_LT(fwd.y, -0.5f);
     EXPECT_GT(fwd.y, -0.9f);
     EXPECT_GT(fwd.z, 0.3f) << "the camera looks north over the shop, with the sea behind it";
-    const Ray ray = camera->ScreenPointToRay({540, 960});
+    const glm::vec2 centre = camera->ScreenSize() * 0.5f;
+    const Ray ray = camera->ScreenPointToRay(centre);
     const glm::vec3 ground = ray.GetPoint(-ray.origin.y / ray.direction.y);
     ASSERT_NE(Find("PlayerStart"), nullptr);
     EXPECT_LT(glm::distance(ground, Find("PlayerStart")->Position()), 3.0f);
@@ -82,6 +75,7 @@ TEST_F(GreyboxWorld1, TheMainCameraLooksDownAtThePlayerStart) {
 }
 
 TEST_F(GreyboxWorld1, LandShopAndPierCanBeWalkedAndTheSeaCannot) {
+    ASSERT_NE(Find("PlayerStart"), nullptr);
     const glm::vec3 start = Find("PlayerStart")->Position();
     struct Spot {
         const char* what;
@@ -96,14 +90,20 @@ TEST_F(GreyboxWorld1, LandShopAndPierCanBeWalkedAndTheSeaCannot) {
         {"the fenced fish area", -10, -42, false},
         {"open sea", 0, -70, false},
     };
-    for (const Spot& s : spots)
-        EXPECT_EQ(WalkableUnder(s.x, s.z) != nullptr, s.walkable) << s.what;
-    // Ground, beach, floor and deck tops are where a figure stands: no higher than a step apart.
-    for (const Spot& s : spots)
-        if (const auto* c = WalkableUnder(s.x, s.z)) {
-            EXPECT_GE(BoxOf(*c).max.y, -0.01f) << s.what;
-            EXPECT_LE(BoxOf(*c).max.y, 0.5f) << s.what;
+    for (const Spot& s : spots) {
+        const std::optional<RaycastHit> hit = Below(s.x, s.z);
+        ASSERT_TRUE(hit) << s.what << " has nothing under it";
+        EXPECT_EQ(hit->collider->walkable, s.walkable)
+            << s.what << " lands on " << hit->collider->Object().Name();
+        // Ground, beach, floor and deck tops are where a figure stands: no higher than a step apart.
+        if (s.walkable) {
+            EXPECT_GE(hit->point.y, -0.01f) << s.what;
+            EXPECT_LE(hit->point.y, 0.5f) << s.what;
         }
+    }
+    // The navigation mesh is built from exactly the walkable colliders.
+    for (Collider* c : engine.State<PhysicsWorld>().WalkableColliders())
+        EXPECT_FALSE(c->isTrigger) << c->Object().Name();
 }
 
 TEST_F(GreyboxWorld1, TheSeaHasTranslucentWaterAFencedAreaAndThePierReachesIt) {
@@ -112,17 +112,24 @@ TEST_F(GreyboxWorld1, TheSeaHasTranslucentWaterAFencedAreaAndThePierReachesIt) {
     auto* surface = water->GetComponent<MeshRenderer>();
     ASSERT_NE(surface, nullptr);
     EXPECT_TRUE(surface->IsTransparent());
-    EXPECT_FALSE(water->GetComponent<BoxColliderStandIn>()->isTrigger) << "figures swim on a solid surface";
+    ASSERT_NE(Box("Sea/WaterSurface"), nullptr);
+    EXPECT_FALSE(Box("Sea/WaterSurface")->isTrigger) << "figures swim on a solid surface";
     const float waterLevel = water->Position().y;
 
-    GameObject* volume = Find("FishArea_1/SwimVolume");
+    const BoxCollider* volume = Box("FishArea_1/SwimVolume");
     ASSERT_NE(volume, nullptr);
-    const WorldBox swim = BoxOf(*volume->GetComponent<BoxColliderStandIn>());
-    EXPECT_TRUE(volume->GetComponent<BoxColliderStandIn>()->isTrigger);
+    EXPECT_TRUE(volume->isTrigger);
+    const Aabb swim = volume->Bounds();
     EXPECT_LE(swim.max.y, waterLevel + 0.01f);
     EXPECT_GT(Find("FishArea_1/Fence")->Children().size(), 20u);
+    // A ray that counts triggers meets the swim volume inside the fence.
+    const auto inFence = engine.State<PhysicsWorld>().Raycast(glm::vec3(-10, 40, -42), glm::vec3(0, -1, 0),
+                                                              100.0f, kAllLayers, true);
+    ASSERT_TRUE(inFence);
+    EXPECT_TRUE(inFence->collider == volume || inFence->point.y >= swim.max.y - 0.01f);
 
-    const WorldBox deck = BoxOf(*Find("Pier/Deck")->GetComponent<BoxColliderStandIn>());
+    ASSERT_NE(Box("Pier/Deck"), nullptr);
+    const Aabb deck = Box("Pier/Deck")->Bounds();
     EXPECT_LT(deck.min.z, swim.max.z) << "the pier reaches past the fence line";
     EXPECT_GT(deck.max.y, waterLevel);
 
@@ -132,7 +139,7 @@ TEST_F(GreyboxWorld1, TheSeaHasTranslucentWaterAFencedAreaAndThePierReachesIt) {
 }
 
 TEST_F(GreyboxWorld1, RendersAsALitSceneFromTheGameCameraAndFromAbove) {
-    ASSERT_NE(load.root, nullptr);
+    ASSERT_NE(root, nullptr);
     const auto shot = app::desktop::RenderOffscreen(engine, 3, 540, 960);
     if (!shot.ok) GTEST_SKIP() << "no GL context: " << shot.error;
     app::desktop::WritePng(shot.image, RK_TEST_BINARY_DIR "/greybox_world1.png");
@@ -142,6 +149,7 @@ TEST_F(GreyboxWorld1, RendersAsALitSceneFromTheGameCameraAndFromAbove) {
 
     // From high above the middle of the world, for a look at the whole layout.
     GameObject* rig = Find("CameraRig");
+    ASSERT_NE(rig, nullptr);
     rig->localPosition = {0, 0, -20};
     GameObject* cam = rig->FindChild("Main Camera");
     cam->localPosition = {0, 62, -48};

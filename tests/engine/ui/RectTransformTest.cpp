@@ -218,3 +218,21 @@ TEST_F(RectTransformTest, ElementsScaleWithTheCanvas) {
     EXPECT_EQ(lowerLeft, glm::vec2(500 - 200, 500 - 100));
     EXPECT_EQ(glm::vec2(panel->Object().Position()), glm::vec2(700, 600));
 }
+
+TEST_F(RectTransformTest, AnElementNeverPlacedSitsAtItsAnchorsWhateverTheFirstScreenSize) {
+    // Built as content is (fields first, then made live) and read first on a tall screen, as
+    // content loaded before the window opens is.
+    input.SetScreenSize({1080, 1920});
+    GameObject* o = engine.CreateDetached("Bar");
+    auto* bar = o->AddComponent<RectTransform>();
+    bar->SetAnchors({0.5f, 0.3f}, {0.5f, 0.3f});
+    bar->sizeDelta = {200, 20};
+    o->SetParent(canvasObject, false);
+    engine.Spawn(o);
+    ExpectVec(bar->CanvasPosition(), {0, 1920 * 0.3f - 960});
+
+    input.SetScreenSize({1280, 720});
+    engine.Step(kDt);
+    EXPECT_EQ(bar->AnchoredPosition(), glm::vec2(0, 0));
+    ExpectVec(bar->CanvasPosition(), {0, 720 * 0.3f - 360});
+}
