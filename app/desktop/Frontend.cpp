@@ -74,7 +74,7 @@ std::unique_ptr<Frontend> Frontend::Create(eng::Engine& engine, const FrontendSp
     // RK_MOUSE_AS_TOUCH=1: the mouse acts as a finger (SDL's touch copies of mouse events).
     const char* touchMouse = std::getenv("RK_MOUSE_AS_TOUCH");
     const bool mouseAsTouch = touchMouse && std::strcmp(touchMouse, "1") == 0;
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, mouseAsTouch ? "1" : "0");
+    if (mouseAsTouch) SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1"); // SDL's default is off
     fe->window_ = GlWindow::Open(spec.window, error);
     if (!fe->window_) return nullptr;
     fe->renderer_ = std::make_unique<SceneRenderer>();
