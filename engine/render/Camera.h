@@ -9,8 +9,8 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
-#include "engine/render/Frustum.h"
 #include "engine/math/Ray.h"
+#include "engine/render/Frustum.h"
 
 namespace eng {
 
