@@ -7,6 +7,11 @@
 namespace eng {
 
 namespace {
+std::optional<std::string> StringFromJson(const Json& j) {
+    if (!j.is_string()) return std::nullopt;
+    return j.get<std::string>();
+}
+
 constexpr std::string_view kColor = "expected a colour ([r, g, b, a] or \"#RRGGBB[AA]\")";
 } // namespace
 
@@ -51,13 +56,18 @@ void JsonFieldReader::AddCheck(std::string_view field, ReferenceResolver::Check 
     if (context_.resolver) context_.resolver->AddCheck(context_.file, PathOf(field), std::move(check));
 }
 
-void JsonFieldReader::Value(std::string_view name, bool& v) {
+template <class T, class Convert>
+void JsonFieldReader::ReadOne(std::string_view name, T& v, Convert convert, std::string_view expected) {
     if (const Json* j = Take(name)) {
-        if (auto r = BoolFromJson(*j))
-            v = *r;
+        if (auto r = convert(*j))
+            v = std::move(*r);
         else
-            Report(PathOf(name), "expected true or false");
+            Report(PathOf(name), expected);
     }
+}
+
+void JsonFieldReader::Value(std::string_view name, bool& v) {
+    ReadOne(name, v, BoolFromJson, "expected true or false");
 }
 
 void JsonFieldReader::Value(std::string_view name, int32_t& v) {
@@ -71,67 +81,32 @@ void JsonFieldReader::Value(std::string_view name, int32_t& v) {
 }
 
 void JsonFieldReader::Value(std::string_view name, float& v) {
-    if (const Json* j = Take(name)) {
-        if (auto r = FloatFromJson(*j))
-            v = *r;
-        else
-            Report(PathOf(name), "expected a number");
-    }
+    ReadOne(name, v, FloatFromJson, "expected a number");
 }
 
 void JsonFieldReader::Value(std::string_view name, std::string& v) {
-    if (const Json* j = Take(name)) {
-        if (j->is_string())
-            v = j->get<std::string>();
-        else
-            Report(PathOf(name), "expected text");
-    }
+    ReadOne(name, v, StringFromJson, "expected text");
 }
 
 void JsonFieldReader::Value(std::string_view name, glm::vec2& v) {
-    if (const Json* j = Take(name)) {
-        if (auto r = Vec2FromJson(*j))
-            v = *r;
-        else
-            Report(PathOf(name), "expected [x, y]");
-    }
+    ReadOne(name, v, Vec2FromJson, "expected [x, y]");
 }
 
 void JsonFieldReader::Value(std::string_view name, glm::vec3& v) {
-    if (const Json* j = Take(name)) {
-        if (auto r = Vec3FromJson(*j))
-            v = *r;
-        else
-            Report(PathOf(name), "expected [x, y, z]");
-    }
+    ReadOne(name, v, Vec3FromJson, "expected [x, y, z]");
 }
 
 void JsonFieldReader::Value(std::string_view name, glm::vec4& v) {
-    if (const Json* j = Take(name)) {
-        if (auto r = ColorFromJson(*j))
-            v = *r;
-        else
-            Report(PathOf(name), kColor);
-    }
+    ReadOne(name, v, ColorFromJson, kColor);
 }
 
 void JsonFieldReader::Value(std::string_view name, glm::quat& v) {
-    if (const Json* j = Take(name)) {
-        if (auto r = RotationFromJson(*j))
-            v = *r;
-        else
-            Report(PathOf(name), "expected Euler angles in degrees [x, y, z]");
-    }
+    ReadOne(name, v, RotationFromJson, "expected Euler angles in degrees [x, y, z]");
 }
 
 void JsonFieldReader::Value(std::string_view name, Curve& v) {
-    if (const Json* j = Take(name)) {
-        if (auto r = CurveFromJson(*j))
-            v = std::move(*r);
-        else
-            Report(PathOf(name),
-                   "expected a curve: a list of {\"t\", \"v\", \"in\", \"out\"} keys or [t, v] pairs");
-    }
+    ReadOne(name, v, CurveFromJson,
+            "expected a curve: a list of {\"t\", \"v\", \"in\", \"out\"} keys or [t, v] pairs");
 }
 
 template <class T, class Convert>
@@ -164,13 +139,7 @@ void JsonFieldReader::Value(std::string_view name, std::vector<float>& v) {
 }
 
 void JsonFieldReader::Value(std::string_view name, std::vector<std::string>& v) {
-    ReadList(
-        name, v,
-        [](const Json& j) -> std::optional<std::string> {
-            if (!j.is_string()) return std::nullopt;
-            return j.get<std::string>();
-        },
-        "expected text");
+    ReadList(name, v, StringFromJson, "expected text");
 }
 
 void JsonFieldReader::Value(std::string_view name, std::vector<glm::vec3>& v) {
@@ -178,12 +147,7 @@ void JsonFieldReader::Value(std::string_view name, std::vector<glm::vec3>& v) {
 }
 
 void JsonFieldReader::Scalar(std::string_view name, FieldScalar& v) {
-    if (const Json* j = Take(name)) {
-        if (auto r = ScalarFromJson(*j))
-            v = std::move(*r);
-        else
-            Report(PathOf(name), "expected true, false, a number or text");
-    }
+    ReadOne(name, v, ScalarFromJson, "expected true, false, a number or text");
 }
 
 void JsonFieldReader::EnumValue(std::string_view name, int32_t& v, std::span<const std::string_view> names) {

@@ -66,6 +66,9 @@ private:
     const Json* Take(std::string_view name);
     std::string PathOf(std::string_view name) const;
     void Report(const std::string& path, std::string_view message);
+    // One value: converted when present, else reported with `expected` (the field keeps its value).
+    template <class T, class Convert>
+    void ReadOne(std::string_view name, T& v, Convert convert, std::string_view expected);
     template <class T, class Convert>
     void ReadList(std::string_view name, std::vector<T>& v, Convert convert, std::string_view expected);
     void ReadReference(const Json& j, const std::string& path, const RefSlot& slot);
