@@ -12,6 +12,7 @@ namespace eng {
 namespace {
 struct WalkableWatch {
     std::vector<Handle> last;
+    uint64_t version = UINT64_MAX;
     bool installed = false;
 };
 } // namespace
@@ -30,6 +31,8 @@ void UseWalkableColliders(Engine& engine) {
     });
     // Colliders are static ground: only their coming and going changes the mesh.
     engine.AddPhaseHook(Phase::FrameStart, [&physics, &nav, &watch](float) {
+        if (physics.ColliderSetVersion() == watch.version) return;
+        watch.version = physics.ColliderSetVersion();
         std::vector<Handle> now;
         for (Collider* c : physics.WalkableColliders())
             now.push_back(c->GetHandle());

@@ -40,6 +40,7 @@ void PhysicsWorld::Add(Collider& c) {
     c.body_ = s.FindBody(c.Object());
     c.shape_ = c.CurrentShape();
     s.fresh.push_back(c.GetHandle());
+    ++colliderSetVersion_;
 }
 
 void PhysicsWorld::Remove(Collider& c) {
@@ -51,6 +52,7 @@ void PhysicsWorld::Remove(Collider& c) {
     s.colliders.pop_back();
     c.slot_ = -1;
     s.EndContacts(c);
+    ++colliderSetVersion_;
 }
 
 void PhysicsWorld::Forget(Collider& c) {

@@ -56,6 +56,8 @@ public:
     void SyncTransforms();
     // Switched-on colliders marked walkable, in id order (the navigation mesh's input).
     std::vector<Collider*> WalkableColliders() const;
+    // Grows whenever a collider joins or leaves the world, so watchers need not compare lists.
+    uint64_t ColliderSetVersion() const { return colliderSetVersion_; }
     // Switched-on colliders, in id order.
     std::vector<Collider*> Colliders() const;
     size_t TriggerContactCount() const;
@@ -76,6 +78,7 @@ public:
 
 private:
     std::unique_ptr<PhysicsWorldState> impl_;
+    uint64_t colliderSetVersion_ = 0;
 };
 
 // Makes the physics components known to content by name: "BoxCollider", "SphereCollider",
