@@ -48,7 +48,6 @@ TEST(Frame, OrderOfOneFrameIsFixed) {
                                       "animate",     "render",         "frame-end"};
         engine.AddPhaseHook(p, [&log, p](float) { log.push_back(names[static_cast<int>(p)]); });
     }
-    struct Timed : Component {};
     engine.Step(1 / 60.f); // starts everything
     host->StartRoutine(WaitThenLog(&log, 0));
     host->StartRoutine(WaitThenLog(&log, 1));
