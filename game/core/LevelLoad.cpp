@@ -141,10 +141,7 @@ void LevelLoad::AllowSceneActivation() {
 float LevelLoad::LoadingProgress() const {
     if (!asyncLoad || asyncLoad->IsDone()) return 1.0f;
     // The engine reports at most 0.9 while activation is held back.
-    // 0.9f / 0.9f need not be exactly 1 in floats: a load that reached 0.9 reads as complete.
-    const float progress = asyncLoad->Progress();
-    if (progress >= 0.9f - 1e-6f) return 1.0f;
-    return std::clamp(progress / 0.9f, 0.0f, 1.0f);
+    return std::clamp(asyncLoad->Progress() / 0.9f, 0.0f, 1.0f);
 }
 
 void LevelLoad::LoadLevel(int index) {
