@@ -15,11 +15,14 @@ namespace {
 
 constexpr int kMaxTemplateDepth = 16;
 
-const std::set<std::string, std::less<>> kObjectKeys = {
-    "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"};
-const std::set<std::string, std::less<>> kInstanceKeys = {"template",   "name",      "tag",      "layer",
-                                                          "active",     "position",  "rotation", "scale",
-                                                          "components", "overrides", "children"};
+using KeySet = std::set<std::string, std::less<>>;
+
+const KeySet kComponentKeys = {"type", "enabled", "fields"};
+const KeySet kOverrideKeys = {"path", "type", "fields"};
+const KeySet kObjectKeys = {"name",     "tag",   "layer",      "active",  "position",
+                            "rotation", "scale", "components", "children"};
+const KeySet kInstanceKeys = {"template", "name",  "tag",        "layer",     "active",  "position",
+                              "rotation", "scale", "components", "overrides", "children"};
 
 } // namespace
 
@@ -32,6 +35,11 @@ void ObjectBuilder::Report(const std::string& path, std::string_view message) {
     library_.Report().Add(file_, path, message);
 }
 
+void ObjectBuilder::ReportUnknownKeys(const Json& entry, const std::string& path, const KeySet& known) {
+    for (const auto& [key, value] : entry.items())
+        if (!known.count(key)) Report(JsonPathMember(path, key), "unknown key");
+}
+
 GameObject* ObjectBuilder::Build(const Json& entry, const std::string& path) {
     if (!entry.is_object()) {
         Report(path, "expected an object");
@@ -41,8 +49,7 @@ GameObject* ObjectBuilder::Build(const Json& entry, const std::string& path) {
 }
 
 GameObject* ObjectBuilder::BuildPlain(const Json& entry, const std::string& path) {
-    for (const auto& [key, value] : entry.items())
-        if (!kObjectKeys.count(key)) Report(JsonPathMember(path, key), "unknown key");
+    ReportUnknownKeys(entry, path, kObjectKeys);
     GameObject* object = engine_.CreateDetached("GameObject");
     ApplyCommonKeys(*object, entry, path);
     if (auto it = entry.find("components"); it != entry.end())
@@ -53,8 +60,7 @@ GameObject* ObjectBuilder::BuildPlain(const Json& entry, const std::string& path
 }
 
 GameObject* ObjectBuilder::BuildInstance(const Json& entry, const std::string& path) {
-    for (const auto& [key, value] : entry.items())
-        if (!kInstanceKeys.count(key)) Report(JsonPathMember(path, key), "unknown key");
+    ReportUnknownKeys(entry, path, kInstanceKeys);
     const Json& nameJson = entry["template"];
     const std::string templatePath = JsonPathMember(path, "template");
     if (!nameJson.is_string()) {
@@ -153,9 +159,7 @@ void ObjectBuilder::AddComponents(GameObject& object, const Json& list, const st
             Report(entryPath, "expected an object");
             continue;
         }
-        for (const auto& [key, value] : entry.items())
-            if (key != "type" && key != "enabled" && key != "fields")
-                Report(JsonPathMember(entryPath, key), "unknown key");
+        ReportUnknownKeys(entry, entryPath, kComponentKeys);
         auto type = entry.find("type");
         if (type == entry.end() || !type->is_string()) {
             Report(JsonPathMember(entryPath, "type"), "expected a component type name");
@@ -199,9 +203,7 @@ void ObjectBuilder::ApplyOverrides(GameObject& root, const Json& list, const std
             Report(entryPath, "expected an object");
             continue;
         }
-        for (const auto& [key, value] : entry.items())
-            if (key != "path" && key != "type" && key != "fields")
-                Report(JsonPathMember(entryPath, key), "unknown key");
+        ReportUnknownKeys(entry, entryPath, kOverrideKeys);
         GameObject* target = &root;
         std::string where = "the instance root";
         if (auto p = entry.find("path"); p != entry.end()) {

@@ -2,6 +2,7 @@
 // their fields, template instances with their overrides. Nothing joins the world and no hook runs;
 // Finish() then resolves the references of the whole file among its top objects.
 #pragma once
+#include <set>
 #include <string>
 
 #include "engine/content/Json.h"
@@ -37,6 +38,8 @@ private:
     void ApplyOverrides(GameObject& root, const Json& list, const std::string& path);
     void ReadFields(Component& component, const Json& fields, const std::string& path);
     void Report(const std::string& path, std::string_view message);
+    void ReportUnknownKeys(const Json& entry, const std::string& path,
+                           const std::set<std::string, std::less<>>& known);
 
     Engine& engine_;
     ContentLibrary& library_;
