@@ -9,6 +9,7 @@
 #include "app/desktop/Desktop.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Engine.h"
+#include "engine/nav/NavSystem.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/QuitSignal.h"
@@ -63,6 +64,8 @@ int RunSession(const Options& options, const std::filesystem::path& dataDir,
     RegisterAll(engine);
     BindEngineServices(engine);
     BindScenes(engine);
+    // A world whose walkable geometry has not changed since the last run loads its navmesh.
+    engine.State<eng::NavSystem>().SetCacheDirectory(dataDir / "navmesh");
 
     auto& analytics = engine.State<eng::Analytics>();
     analytics.SetLogFile((dataDir / "analytics.jsonl").string());

@@ -23,24 +23,25 @@ void UseWalkableColliders(Engine& engine) {
     watch.installed = true;
     auto& physics = engine.State<PhysicsWorld>();
     auto& nav = engine.State<NavSystem>();
-    nav.AddSourceProvider([&physics](std::vector<NavSource>& out) {
-        for (Collider* c : physics.WalkableColliders()) {
-            const OrientedBox box = c->WorldBox();
-            out.push_back(NavSource::Box(box.center, box.halfExtents, glm::quat_cast(box.axes), true));
-        }
-    });
-    // Colliders are static ground: only their coming and going changes the mesh.
-    engine.AddPhaseHook(Phase::FrameStart, [&physics, &nav, &watch](float) {
-        if (physics.ColliderSetVersion() == watch.version) return;
-        watch.version = physics.ColliderSetVersion();
-        std::vector<Handle> now;
-        for (Collider* c : physics.WalkableColliders())
-            now.push_back(c->GetHandle());
-        if (now != watch.last) {
+    nav.AddSourceProvider(
+        [&physics](std::vector<NavSource>& out) {
+            for (Collider* c : physics.WalkableColliders()) {
+                const OrientedBox box = c->WorldBox();
+                out.push_back(NavSource::Box(box.center, box.halfExtents, glm::quat_cast(box.axes), true));
+            }
+        },
+        // Colliders are static ground: only their coming and going changes the mesh. Asked by the
+        // nav system itself, so colliders that arrived with a scene are in its first build.
+        [&physics, &watch] {
+            if (physics.ColliderSetVersion() == watch.version) return false;
+            watch.version = physics.ColliderSetVersion();
+            std::vector<Handle> now;
+            for (Collider* c : physics.WalkableColliders())
+                now.push_back(c->GetHandle());
+            if (now == watch.last) return false;
             watch.last = std::move(now);
-            nav.MarkSceneChanged();
-        }
-    });
+            return true;
+        });
 }
 
 } // namespace eng

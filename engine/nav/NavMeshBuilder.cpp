@@ -325,6 +325,17 @@ bool MergeInto(rcContext& ctx, const std::vector<SpanRec>& spans, int width, int
     return true;
 }
 
+// The cell for a grid over `sizeX` x `sizeZ`: cellSize, or for a world too large for
+// maxCellsPerSide cells along its longer side, the finest agentRadius / k that fits. Never
+// coarser than agentRadius: a world larger than that allows keeps it (and may be too large).
+float FitCellSize(const NavBuildSettings& s, float sizeX, float sizeZ) {
+    if (s.maxCellsPerSide <= 0) return s.cellSize;
+    const float needed = std::max(sizeX, sizeZ) / static_cast<float>(s.maxCellsPerSide);
+    if (!(needed > s.cellSize)) return s.cellSize;
+    const float k = std::floor(s.agentRadius / needed);
+    return k >= 1.0f ? s.agentRadius / k : std::max(s.cellSize, s.agentRadius);
+}
+
 NavMeshData Fail(NavBuildResult& result, std::string why) {
     result.ok = false;
     result.messages.push_back(std::move(why));
@@ -388,7 +399,9 @@ NavMeshData BuildNavMeshData(const std::vector<NavSource>& sources, const NavBui
     if (!anyGround) return Fail(result, "nav build: no walkable geometry");
 
     rcConfig cfg{};
-    cfg.cs = s.cellSize;
+    cfg.cs = FitCellSize(s, bmax.x - bmin.x, bmax.z - bmin.z);
+    // Region sizes keep the area they have at cellSize when the cell grows.
+    const float regionScale = s.cellSize / cfg.cs;
     cfg.ch = s.cellHeight;
     cfg.walkableSlopeAngle = s.agentMaxSlope;
     cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
@@ -396,8 +409,8 @@ NavMeshData BuildNavMeshData(const std::vector<NavSource>& sources, const NavBui
     cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
     cfg.maxEdgeLen = static_cast<int>(s.edgeMaxLength / cfg.cs);
     cfg.maxSimplificationError = s.edgeMaxError;
-    cfg.minRegionArea = static_cast<int>(s.regionMinSize * s.regionMinSize);
-    cfg.mergeRegionArea = static_cast<int>(s.regionMergeSize * s.regionMergeSize);
+    cfg.minRegionArea = static_cast<int>(std::pow(s.regionMinSize * regionScale, 2.0f));
+    cfg.mergeRegionArea = static_cast<int>(std::pow(s.regionMergeSize * regionScale, 2.0f));
     cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
     cfg.detailSampleDist = s.detailSampleDistance < 0.9f ? 0.0f : cfg.cs * s.detailSampleDistance;
     cfg.detailSampleMaxError = cfg.ch * s.detailSampleMaxError;
@@ -423,6 +436,7 @@ NavMeshData BuildNavMeshData(const std::vector<NavSource>& sources, const NavBui
     cfg.height = std::max(cfg.height, 1);
     result.gridWidth = cfg.width;
     result.gridHeight = cfg.height;
+    result.cellSize = cfg.cs;
     if ((cfg.bmax[1] - cfg.bmin[1]) / cfg.ch >= static_cast<float>(RC_SPAN_MAX_HEIGHT))
         return Fail(result, "nav build: the geometry is too tall for cellHeight " + std::to_string(cfg.ch));
 

@@ -18,6 +18,7 @@ public:
 
     explicit operator bool() const { return data_ != nullptr; }
     int Size() const { return size_; }
+    const unsigned char* Bytes() const { return data_; }
     unsigned char* Release(); // the caller frees it (or hands it to a navmesh that does)
 
 private:

@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavMeshBuilder.h"
+#include "engine/nav/NavMeshCache.h"
 #include "engine/nav/NavSurface.h"
 
 namespace eng {
@@ -49,11 +50,13 @@ struct NavSystem::Impl {
     struct Provider {
         int id;
         SourceProvider fn;
+        ChangeProbe changed;
     };
     std::vector<Provider> providers;
     int nextProviderId = 1;
 
     std::vector<Handle> agents;
+    nav_detail::NavMeshCache cache;
 
     std::unique_ptr<dtNavMesh, MeshDeleter> mesh;
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
@@ -83,10 +86,11 @@ const NavBuildResult& NavSystem::Build(const std::vector<NavSource>& sources,
                                        const NavBuildSettings& settings) {
     impl_->followScene = false;
     impl_->sceneDirty = false;
-    return Install(sources, settings);
+    return Install(sources, settings, false);
 }
 
 const NavBuildResult& NavSystem::BuildFromScene() {
+    PollProviders(); // what they report now is in this build
     std::vector<NavSource> sources;
     for (NavSurface* s : impl_->engine.FindObjectsOfType<NavSurface>())
         if (s->IsActiveAndEnabled()) sources.push_back(s->WorldSource());
@@ -95,18 +99,32 @@ const NavBuildResult& NavSystem::BuildFromScene() {
         p.fn(sources);
     impl_->followScene = true;
     impl_->sceneDirty = false;
-    return Install(sources, impl_->sceneSettings);
+    return Install(sources, impl_->sceneSettings, true);
 }
 
 const NavBuildResult& NavSystem::Install(const std::vector<NavSource>& sources,
-                                         const NavBuildSettings& settings) {
+                                         const NavBuildSettings& settings, bool useCache) {
     impl_->building = true;
     ++impl_->builds;
     impl_->mesh.reset();
     impl_->query.reset();
     std::vector<std::string> ignored;
     impl_->meshSettings = nav_detail::SanitizeSettings(settings, ignored);
-    nav_detail::NavMeshData data = nav_detail::BuildNavMeshData(sources, settings, impl_->last);
+    nav_detail::NavMeshData data;
+    std::vector<std::string> cacheMessages;
+    const bool cached = useCache && impl_->cache.Enabled() && !sources.empty();
+    const uint64_t key = cached ? nav_detail::NavCacheKey(sources, settings) : 0;
+    if (cached) {
+        if (auto hit = impl_->cache.Read(key, cacheMessages)) {
+            data = std::move(hit->data);
+            impl_->last = std::move(hit->result);
+        }
+    }
+    if (!data) {
+        data = nav_detail::BuildNavMeshData(sources, settings, impl_->last);
+        if (cached && data) impl_->cache.Write(key, data.Bytes(), data.Size(), impl_->last, cacheMessages);
+    }
+    impl_->last.messages.insert(impl_->last.messages.end(), cacheMessages.begin(), cacheMessages.end());
     if (data) {
         const int size = data.Size();
         unsigned char* raw = data.Release();
@@ -149,9 +167,9 @@ uint64_t NavSystem::BuildCount() const {
     return impl_->builds;
 }
 
-int NavSystem::AddSourceProvider(SourceProvider provider) {
+int NavSystem::AddSourceProvider(SourceProvider provider, ChangeProbe changed) {
     const int id = impl_->nextProviderId++;
-    impl_->providers.push_back({id, std::move(provider)});
+    impl_->providers.push_back({id, std::move(provider), std::move(changed)});
     MarkSceneChanged();
     return id;
 }
@@ -168,8 +186,22 @@ void NavSystem::MarkSceneChanged() {
     impl_->sceneDirty = true;
 }
 
+void NavSystem::SetCacheDirectory(std::filesystem::path directory) {
+    impl_->cache.SetDirectory(std::move(directory));
+}
+
+bool NavSystem::PollProviders() {
+    bool changed = false;
+    // Every probe is asked, so each one's idea of what it last reported stays current.
+    for (size_t i = 0; i < impl_->providers.size(); ++i)
+        if (const ChangeProbe probe = impl_->providers[i].changed; probe && probe()) changed = true;
+    return changed;
+}
+
 void NavSystem::EnsureCurrent() {
-    if (impl_->followScene && impl_->sceneDirty && !impl_->building) BuildFromScene();
+    if (!impl_->followScene || impl_->building) return;
+    if (PollProviders()) impl_->sceneDirty = true;
+    if (impl_->sceneDirty) BuildFromScene();
 }
 
 bool NavSystem::HasNavMesh() {

@@ -5,6 +5,7 @@
 // docs/navigation.md for the rules.
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,12 +37,20 @@ public:
     const NavBuildResult& LastBuild() const;
     uint64_t BuildCount() const; // builds so far, failed ones included
 
-    // More geometry for scene builds (the walkable colliders, for instance).
+    // More geometry for scene builds (the walkable colliders, for instance). `changed`, when
+    // given, is asked before every build decision (frame start, queries, the agent step) and says
+    // whether the provider's geometry changed since it was last asked; a change rebuilds the mesh
+    // at that point, so a scene's first frame builds once.
     using SourceProvider = std::function<void(std::vector<NavSource>&)>;
-    int AddSourceProvider(SourceProvider provider);
+    using ChangeProbe = std::function<bool()>;
+    int AddSourceProvider(SourceProvider provider, ChangeProbe changed = {});
     void RemoveSourceProvider(int id);
     // The scene's walkable geometry changed (surfaces call this when shown or hidden).
     void MarkSceneChanged();
+    // Scene builds keep their meshes in this folder, keyed by their sources and settings, and
+    // load an unchanged scene's mesh from it instead of building it. A file that is damaged,
+    // stale or not ours is ignored (with a message) and replaced. Empty (the default): no cache.
+    void SetCacheDirectory(std::filesystem::path directory);
 
     bool HasNavMesh();
 
@@ -66,7 +75,9 @@ public:
 private:
     struct Impl;
     void EnsureCurrent();
-    const NavBuildResult& Install(const std::vector<NavSource>& sources, const NavBuildSettings& settings);
+    bool PollProviders();
+    const NavBuildResult& Install(const std::vector<NavSource>& sources, const NavBuildSettings& settings,
+                                  bool useCache);
     std::unique_ptr<Impl> impl_;
 };
 

@@ -34,7 +34,7 @@ struct NavSource {
 };
 
 struct NavBuildSettings {
-    float cellSize = 0.25f;   // horizontal voxel size
+    float cellSize = 0.25f;   // finest horizontal voxel size (see maxCellsPerSide)
     float cellHeight = 0.1f;  // vertical voxel size
     float agentHeight = 2.0f; // clearance an agent needs above the ground
     float agentRadius = 0.5f; // the mesh keeps this far from walls and drops
@@ -51,12 +51,18 @@ struct NavBuildSettings {
     glm::vec3 queryExtents{1.0f, 2.0f, 1.0f};
     // Refuse grids larger than this (a content mistake would otherwise eat all memory).
     int64_t maxGridCells = 4096 * 4096;
+    // A world whose longer side needs more cells than this at cellSize is built with a coarser
+    // cell: agentRadius divided by a whole number (at most agentRadius itself), so the distance
+    // kept from walls stays exact. 0 keeps cellSize whatever the world's size.
+    int maxCellsPerSide = 256;
 };
 
 struct NavBuildResult {
     bool ok = false;
     int gridWidth = 0;
     int gridHeight = 0;
+    float cellSize = 0.0f;  // the cell the grid was built with
+    bool fromCache = false; // read from the mesh cache instead of built
     int polygons = 0;
     int vertices = 0;
     size_t bytes = 0;

@@ -204,3 +204,40 @@ TEST_F(NavMeshTest, MoveAlongSurfaceStopsAtTheWall) {
     EXPECT_GT(end->x, kWallMinX - 1.0f);
     EXPECT_NEAR(end->z, 10.0f, 1e-3f);
 }
+
+// A world too wide for maxCellsPerSide cells at cellSize gets a coarser cell, agentRadius over a
+// whole number, so the mesh still keeps the agent's radius from walls and small islands survive.
+TEST_F(NavMeshTest, CellSizeFitsTheWorldAndKeepsTheAgentsClearance) {
+    const struct {
+        float side;
+        float radius;
+        int maxCells;
+        float cell;
+    } cases[] = {
+        {20, 0.5f, 256, 0.25f}, // small enough as it is
+        {80, 0.5f, 256, 0.5f},  // 0.3125 needed: the radius itself
+        {80, 0.9f, 256, 0.45f}, // the radius in two cells
+        {80, 0.5f, 0, 0.25f},   // fitting switched off
+        {200, 0.5f, 256, 0.5f}, // never coarser than the radius
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "side " << c.side << " radius " << c.radius);
+        const float h = c.side / 2;
+        // A wall across the middle, and an island 3 x 3 once eroded, which the default region size
+        // keeps (counted in cells of 0.5 it would be dropped).
+        const float island = 1.5f + c.radius;
+        const std::vector<NavSource> world = {NavSource::Box({h, -0.1f, h}, {h, 0.1f, h}),
+                                              NavSource::Obstacle({h, 1.5f, h}, {1, 1.5f, h / 2}),
+                                              NavSource::Box({-6, -0.1f, h}, {island, 0.1f, island})};
+        NavBuildSettings s;
+        s.agentRadius = c.radius;
+        s.maxCellsPerSide = c.maxCells;
+        const NavBuildResult& r = nav.Build(world, s);
+        ASSERT_TRUE(r.ok);
+        EXPECT_FLOAT_EQ(r.cellSize, c.cell);
+        const float wallEast = h + 1;
+        EXPECT_FALSE(nav.SamplePosition({wallEast + c.radius * 0.5f, 0, h}, 0.05f).has_value());
+        EXPECT_TRUE(nav.SamplePosition({wallEast + c.radius + c.cell, 0, h}, 0.05f).has_value());
+        EXPECT_TRUE(nav.SamplePosition({-6, 0, h}, 0.1f).has_value()) << "the island was dropped";
+    }
+}
