@@ -126,21 +126,21 @@ void ObjectBuilder::ApplyCommonKeys(GameObject& object, const Json& entry, const
     }
     if (const Json* j = member("position")) {
         if (auto p = Vec3FromJson(*j))
-            object.localPosition = *p;
+            object.SetLocalPosition(*p);
         else
             Report(JsonPathMember(path, "position"), "expected [x, y, z]");
     }
     if (const Json* j = member("rotation")) {
         if (auto r = RotationFromJson(*j))
-            object.localRotation = *r;
+            object.SetLocalRotation(*r);
         else
             Report(JsonPathMember(path, "rotation"), "expected Euler angles in degrees [x, y, z]");
     }
     if (const Json* j = member("scale")) {
         if (auto s = Vec3FromJson(*j))
-            object.localScale = *s;
+            object.SetLocalScale(*s);
         else if (auto u = FloatFromJson(*j))
-            object.localScale = glm::vec3(*u);
+            object.SetLocalScale(glm::vec3(*u));
         else
             Report(JsonPathMember(path, "scale"), "expected [x, y, z] or a number");
     }

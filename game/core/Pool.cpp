@@ -123,8 +123,8 @@ PooledComponent* Pool::Get(eng::GameObject* parent, bool resetTransform) {
     eng::GameObject& o = p->Object();
     o.SetParent(parent, false);
     if (resetTransform) {
-        o.localPosition = glm::vec3(0.0f);
-        o.localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+        o.SetLocalPosition(glm::vec3(0.0f));
+        o.SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     }
     o.SetActive(true);
     return p;
@@ -136,8 +136,8 @@ PooledComponent* Pool::Get(eng::GameObject* parent, const glm::vec3& relativePos
     if (!p) return nullptr;
     eng::GameObject& o = p->Object();
     o.SetParent(parent, false);
-    o.localPosition = relativePosition;
-    o.localRotation = relativeRotation;
+    o.SetLocalPosition(relativePosition);
+    o.SetLocalRotation(relativeRotation);
     if (enable) o.SetActive(true);
     return p;
 }

@@ -44,7 +44,7 @@ TEST_F(TemplatesTest, EachInstanceIsWiredInsideItself) {
     EXPECT_TRUE(a->ActiveInHierarchy());
     ExpectTankWiredInside(*a);
     ExpectTankWiredInside(*b);
-    EXPECT_EQ(a->Children()[2]->localPosition, glm::vec3(0, 1, 0));
+    EXPECT_EQ(a->Children()[2]->LocalPosition(), glm::vec3(0, 1, 0));
 }
 
 TEST_F(TemplatesTest, HooksRunOnlyOnceFieldsAndReferencesAreSet) {
@@ -73,8 +73,8 @@ TEST_F(TemplatesTest, SceneInstancesTakeOverridesAndExtraParts) {
     EXPECT_TRUE(Reports(engine).empty()) << Reports(engine).front();
     GameObject* big = tank->FindChild("Big Tank");
     ASSERT_NE(big, nullptr);
-    EXPECT_EQ(big->localPosition, glm::vec3(5, 0, 0));
-    EXPECT_EQ(big->localScale, glm::vec3(2));
+    EXPECT_EQ(big->LocalPosition(), glm::vec3(5, 0, 0));
+    EXPECT_EQ(big->LocalScale(), glm::vec3(2));
     EXPECT_FALSE(big->ActiveSelf());
     EXPECT_EQ(big->FindChild("Glass")->GetComponent<Counter>()->total, 42);
     EXPECT_NE(big->FindChild("Lid"), nullptr);
