@@ -35,7 +35,7 @@ TEST(ColliderNavSources, ASceneLoadedAtOnceBuildsOnceInItsFirstFrame) {
     const uint64_t before = nav.BuildCount();
     for (int i = 0; i < 3; ++i) {
         GameObject* tile = engine.CreateObject("tile");
-        tile->localPosition = {10.0f * static_cast<float>(i), -0.5f, 0};
+        tile->SetLocalPosition({10.0f * static_cast<float>(i), -0.5f, 0});
         auto* box = tile->AddComponent<BoxCollider>();
         box->size = {10, 1, 10};
         box->walkable = true;
