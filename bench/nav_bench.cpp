@@ -1,7 +1,10 @@
-// Navigation costs: building the navmesh of a play area, and one frame of N agents walking on it
-// (path requests included, as agents that arrive are sent somewhere new).
+// Navigation costs: building the navmesh of a play area, one frame of N agents walking on it
+// (path requests included, as agents that arrive are sent somewhere new), and the frame in which
+// every agent is sent somewhere new at once, with the frames after it until every path is in.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -83,5 +86,58 @@ void BM_NavAgentsStep(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_NavAgentsStep)->Arg(0)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// The time is that of the frame in which all N agents get a new destination (the requests made
+// just before it count); "worst_us" is the slowest frame from then until no path is pending, as
+// the median over iterations (a single preempted frame on a shared machine says nothing).
+void BM_NavAllAgentsReplan(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const int count = static_cast<int>(state.range(0));
+    Engine engine;
+    NavSystem& nav = engine.State<NavSystem>();
+    if (!nav.Build(PlayArea(40)).ok) state.SkipWithError("build failed");
+    Random& r = engine.GetRandom();
+    std::vector<NavAgent*> agents;
+    for (int i = 0; i < count; ++i) {
+        GameObject* o = engine.CreateObject("agent");
+        o->SetPosition({r.Range(1.0f, 39.0f), 0, r.Range(1.0f, 39.0f)});
+        auto* agent = o->AddComponent<NavAgent>();
+        agent->stoppingDistance = 0.3f;
+        o->AddComponent<Wanderer>();
+        agents.push_back(agent);
+    }
+    engine.Run(120, kDt);
+    std::vector<double> worstPerIteration;
+    int longestDrain = 0;
+    auto pending = [&] {
+        return std::any_of(agents.begin(), agents.end(), [](NavAgent* a) { return a->PathPending(); });
+    };
+    for (auto _ : state) {
+        // Start from a frame with nothing pending, as after any quiet frame.
+        while (pending())
+            engine.Step(kDt);
+        const auto start = Clock::now();
+        for (NavAgent* a : agents)
+            a->SetDestination({r.Range(1.0f, 39.0f), 0, r.Range(1.0f, 39.0f)});
+        engine.Step(kDt);
+        const double first = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(first);
+        double worst = first * 1e6;
+        int frames = 0;
+        while (pending() && frames < 1000) {
+            const auto t = Clock::now();
+            engine.Step(kDt);
+            worst = std::max(worst, std::chrono::duration<double, std::micro>(Clock::now() - t).count());
+            ++frames;
+        }
+        longestDrain = std::max(longestDrain, frames);
+        worstPerIteration.push_back(worst);
+    }
+    std::sort(worstPerIteration.begin(), worstPerIteration.end());
+    if (!worstPerIteration.empty())
+        state.counters["worst_us"] = worstPerIteration[worstPerIteration.size() / 2];
+    state.counters["frames_after"] = longestDrain;
+}
+BENCHMARK(BM_NavAllAgentsReplan)->Arg(50)->Arg(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -40,6 +40,7 @@ void NavAgent::OnDisable() {
 void NavAgent::Clear() {
     hasDestination_ = false;
     pending_ = false;
+    offPath_ = false;
     hasPath_ = false;
     path_ = {};
     tail_.clear();
@@ -57,8 +58,15 @@ bool NavAgent::SetDestination(const glm::vec3& target) {
     if (!mapped) return false;
     destination_ = *mapped;
     hasDestination_ = true;
-    pending_ = true;
+    Request(nav);
     return true;
+}
+
+void NavAgent::Request(NavSystem& nav) {
+    pending_ = true;
+    if (queued_) return; // keeps its place in the queue; the newest destination counts
+    queued_ = true;
+    nav.QueuePath(*this);
 }
 
 glm::vec3 NavAgent::Destination() const {
@@ -80,7 +88,7 @@ bool NavAgent::Warp(const glm::vec3& position) {
     path_ = {};
     tail_.clear();
     next_ = 0;
-    pending_ = hasDestination_;
+    if (hasDestination_) Request(nav);
     return true;
 }
 
@@ -92,7 +100,9 @@ void NavAgent::Move(const glm::vec3& offset) {
     if (!moved) return;
     position_ = *moved;
     WriteTransform();
-    if (hasDestination_) pending_ = true;
+    if (!hasDestination_) return;
+    offPath_ = true;
+    Request(nav);
 }
 
 float NavAgent::RemainingDistance() const {
@@ -114,30 +124,35 @@ bool NavAgent::Place(NavSystem& nav, const glm::vec3& from) {
     return true;
 }
 
-void NavAgent::Step(NavSystem& nav, uint64_t buildCount, float dt) {
-    // Without a mesh under it the agent stands and asks again once there is one.
-    auto strand = [&] {
-        placed_ = false;
-        along_ = 0.0f;
-        velocity_ = glm::vec3(0.0f);
-        hasPath_ = false;
-        path_ = {};
-        tail_.clear();
-        next_ = 0;
-        pending_ = hasDestination_;
-    };
+void NavAgent::Prepare(NavSystem& nav, uint64_t buildCount) {
     const glm::vec3 actual = Object().Position();
     const bool movedByOthers = placed_ && glm::dot(actual - written_, actual - written_) > kMovedSq;
     const bool rebuilt = placed_ && buildCount != buildSeen_;
     if (!placed_ || movedByOthers || rebuilt) {
         if (!Place(nav, rebuilt && !movedByOthers ? position_ : actual)) {
-            strand();
+            // Without a mesh under it the agent stands and asks again once there is one.
+            placed_ = false;
+            along_ = 0.0f;
+            velocity_ = glm::vec3(0.0f);
+            hasPath_ = false;
+            path_ = {};
+            tail_.clear();
+            next_ = 0;
+            pending_ = hasDestination_;
             return;
         }
-        if (hasDestination_ && (movedByOthers || rebuilt)) pending_ = true;
+        if (hasDestination_ && (movedByOthers || rebuilt)) {
+            offPath_ = true;
+            pending_ = true;
+        }
     }
-    if (pending_) ResolvePath(nav);
-    if (!hasPath_) {
+    // Requests dropped from the queue while the agent was off the mesh are made again here.
+    if (pending_ && !queued_) Request(nav);
+}
+
+void NavAgent::Walk(float dt) {
+    // While its request waits, an agent still on its old path walks on; one put elsewhere stands.
+    if (!placed_ || !hasPath_ || (pending_ && offPath_)) {
         along_ = 0.0f;
         velocity_ = glm::vec3(0.0f);
         return;
@@ -149,6 +164,8 @@ void NavAgent::Step(NavSystem& nav, uint64_t buildCount, float dt) {
 
 void NavAgent::ResolvePath(NavSystem& nav) {
     pending_ = false;
+    offPath_ = false;
+    facing_ = false;
     path_ = nav.CalculatePath(position_, destination_);
     const auto& c = path_.corners;
     if (path_.status == NavPathStatus::Invalid || c.empty()) {
@@ -213,15 +230,22 @@ void NavAgent::Turn(float dt) {
     const glm::vec3 flat(velocity_.x, 0.0f, velocity_.z);
     if (glm::dot(flat, flat) < 1e-8f) return;
     GameObject& o = Object();
-    const glm::quat target = LookRotation(flat);
     const glm::quat current = o.Rotation();
+    // Still facing along the stretch the last finished turn faced: most frames of a walk.
+    if (facing_ && next_ == facedCorner_ && current == facedRotation_) return;
+    const glm::quat target = LookRotation(flat);
     const float cosHalf = std::min(1.0f, std::abs(glm::dot(current, target)));
     const float angle = glm::degrees(2.0f * std::acos(cosHalf));
     const float step = std::max(0.0f, angularSpeed) * dt;
-    if (angle <= step)
+    facing_ = false;
+    if (angle <= step) {
         o.SetRotation(target);
-    else if (step > 0.0f)
+        facing_ = true;
+        facedCorner_ = next_;
+        facedRotation_ = o.Rotation();
+    } else if (step > 0.0f) {
         o.SetRotation(glm::slerp(current, target, step / angle));
+    }
 }
 
 void NavAgent::WriteTransform() {

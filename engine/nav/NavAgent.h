@@ -1,7 +1,8 @@
-// A walking figure on the navmesh. Given a destination it asks for a path (resolved at the next
-// agent step, in the Animate phase), then moves its object along the path corners, speeding up
-// and braking with `acceleration` so that it comes to rest within `stoppingDistance` of the end.
-// Moves once per frame; rules and timings are in docs/navigation.md.
+// A walking figure on the navmesh. Given a destination it asks for a path (queued and resolved at
+// an agent step, in the Animate phase: the next one unless many agents asked first), then moves its
+// object along the path corners, speeding up and braking with `acceleration` so that it comes to
+// rest within `stoppingDistance` of the end. Moves once per frame; rules and timings are in
+// docs/navigation.md.
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/nav/NavTypes.h"
@@ -37,6 +38,7 @@ public:
     // Slides the agent by `offset` along the mesh at once, keeping its destination.
     void Move(const glm::vec3& offset);
 
+    // A request waits for its path (at most a few agent steps when many agents ask at once).
     bool PathPending() const { return pending_; }
     bool HasPath() const { return hasPath_; }
     NavPathStatus PathStatus() const { return path_.status; }
@@ -48,8 +50,12 @@ public:
 
 private:
     friend class NavSystem;
-    void Step(NavSystem& nav, uint64_t buildCount, float dt);
+    // An agent step in two halves around the serving of path requests: placing (and asking again
+    // after a move by others or a rebuild), then walking.
+    void Prepare(NavSystem& nav, uint64_t buildCount);
+    void Walk(float dt);
     bool Place(NavSystem& nav, const glm::vec3& from);
+    void Request(NavSystem& nav);
     void ResolvePath(NavSystem& nav);
     void Advance(float dt);
     void Turn(float dt);
@@ -61,6 +67,8 @@ private:
     bool hasDestination_ = false;
     bool pending_ = false;
     bool hasPath_ = false;
+    bool queued_ = false;  // in the nav system's queue of path requests
+    bool offPath_ = false; // put somewhere the current path does not run through
     uint64_t buildSeen_ = 0;
     glm::vec3 position_{0.0f};
     glm::vec3 written_{0.0f};
@@ -71,6 +79,9 @@ private:
     float along_ = 0.0f;      // current speed along the path
     glm::vec3 direction_{0.0f};
     glm::vec3 velocity_{0.0f};
+    bool facing_ = false; // the last turn reached its target, facedRotation_, walking to facedCorner_
+    size_t facedCorner_ = 0;
+    glm::quat facedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 } // namespace eng

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include <recastnavigation/DetourAlloc.h>
 #include <recastnavigation/DetourNavMesh.h>
@@ -21,6 +22,9 @@ namespace {
 constexpr int kMaxPathPolys = 1024;
 constexpr int kMaxCorners = 256;
 constexpr int kMaxSearchNodes = 4096;
+// Searches per agent step. A search on a world-sized mesh costs a few microseconds; this many keep
+// the frame in which 200 agents all ask at once within a third of a millisecond.
+constexpr int kDefaultPathSearchesPerStep = 32;
 
 struct MeshDeleter {
     void operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }
@@ -56,6 +60,9 @@ struct NavSystem::Impl {
     int nextProviderId = 1;
 
     std::vector<Handle> agents;
+    std::vector<NavAgent*> stepping; // this step's live agents, reused
+    std::deque<Handle> pathQueue;    // agents waiting for a path, first come first served
+    int maxPathSearches = kDefaultPathSearchesPerStep;
     nav_detail::NavMeshCache cache;
 
     std::unique_ptr<dtNavMesh, MeshDeleter> mesh;
@@ -312,24 +319,64 @@ size_t NavSystem::AgentCount() const {
     return impl_->agents.size();
 }
 
+void NavSystem::SetMaxPathSearchesPerStep(int count) {
+    impl_->maxPathSearches = count;
+}
+
+int NavSystem::MaxPathSearchesPerStep() const {
+    return impl_->maxPathSearches;
+}
+
+size_t NavSystem::QueuedPathRequests() const {
+    return impl_->pathQueue.size();
+}
+
+void NavSystem::QueuePath(NavAgent& agent) {
+    impl_->pathQueue.push_back(agent.GetHandle());
+}
+
+void NavSystem::ServePathRequests() {
+    int budget = impl_->maxPathSearches > 0 ? impl_->maxPathSearches : std::numeric_limits<int>::max();
+    auto& queue = impl_->pathQueue;
+    while (budget > 0 && !queue.empty()) {
+        const Handle h = queue.front();
+        queue.pop_front();
+        auto* agent = static_cast<NavAgent*>(static_cast<Component*>(impl_->engine.Resolve(h)));
+        if (!agent) continue;
+        agent->queued_ = false;
+        // Dropped, reset or disabled since it asked, or off the mesh (it asks again once placed).
+        if (!agent->pending_ || !agent->placed_ || !agent->IsActiveAndEnabled()) continue;
+        agent->ResolvePath(*this);
+        --budget;
+    }
+}
+
 void NavSystem::StepAgents(float dt) {
     EnsureCurrent();
     const uint64_t build = impl_->builds;
-    const std::vector<Handle> agents = impl_->agents;
+    auto& live = impl_->stepping;
+    live.clear();
     bool stale = false;
-    for (Handle h : agents) {
+    for (Handle h : impl_->agents) {
         auto* agent = static_cast<NavAgent*>(static_cast<Component*>(impl_->engine.Resolve(h)));
         if (!agent) {
             stale = true;
             continue;
         }
-        agent->Step(*this, build, dt);
+        live.push_back(agent);
     }
     if (stale) {
         auto& a = impl_->agents;
         a.erase(std::remove_if(a.begin(), a.end(), [&](Handle h) { return !impl_->engine.Resolve(h); }),
                 a.end());
     }
+    // Nothing here runs component code, so the agents found above stay alive to the end.
+    for (NavAgent* agent : live)
+        agent->Prepare(*this, build);
+    ServePathRequests();
+    for (NavAgent* agent : live)
+        agent->Walk(dt);
+    live.clear();
 }
 
 } // namespace eng

@@ -5,6 +5,7 @@
 // docs/navigation.md for the rules.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -69,11 +70,21 @@ public:
     void AddAgent(NavAgent& agent);
     void RemoveAgent(NavAgent& agent);
     size_t AgentCount() const;
-    // One movement step of every agent (the frame's Animate phase calls it).
+    // One movement step of every agent (the frame's Animate phase calls it): path requests are
+    // served first come, first served, at most MaxPathSearchesPerStep() of them; the rest wait in
+    // the queue for the next steps.
     void StepAgents(float dt);
+    // 0 or less: every waiting request is served in the next step.
+    void SetMaxPathSearchesPerStep(int count);
+    int MaxPathSearchesPerStep() const;
+    // Path requests waiting for a step (those of agents disabled since are dropped when reached).
+    size_t QueuedPathRequests() const;
 
 private:
+    friend class NavAgent;
     struct Impl;
+    void QueuePath(NavAgent& agent);
+    void ServePathRequests();
     void EnsureCurrent();
     bool PollProviders();
     const NavBuildResult& Install(const std::vector<NavSource>& sources, const NavBuildSettings& settings,

@@ -255,3 +255,60 @@ TEST_F(NavAgentTest, PlacingTheObjectByHandReplansFromThere) {
     ASSERT_GT(RunUntil([&] { return Standing(*a); }, 10 * 60), 0);
     EXPECT_LT(FlatDistance(a->Object().Position(), kEast), 0.01f);
 }
+
+// Path requests beyond the per-step cap wait in a queue, served in the order they were made; an
+// agent whose request waits walks on along its old path, unless it was put off it.
+TEST_F(NavAgentTest, PathRequestsBeyondTheCapWaitTheirTurnInOrder) {
+    nav.SetMaxPathSearchesPerStep(2);
+    std::vector<NavAgent*> agents;
+    for (int i = 0; i < 5; ++i) {
+        agents.push_back(Spawn({2, 0, 2.0f + 3.0f * static_cast<float>(i)}));
+        ASSERT_TRUE(agents.back()->SetDestination({6, 0, 2.0f + 3.0f * static_cast<float>(i)}));
+    }
+    engine.Step(kDt);
+    engine.Step(kDt);
+    engine.Step(kDt); // all five are walking
+    for (NavAgent* a : agents)
+        ASSERT_TRUE(a->HasPath() && !a->PathPending());
+
+    // Asked in reverse order; agent 1 is then put elsewhere by hand.
+    for (int i = 4; i >= 0; --i)
+        ASSERT_TRUE(agents[static_cast<size_t>(i)]->SetDestination({17, 0, 10}));
+    agents[1]->Move({0, 0, 0.5f});
+    std::vector<glm::vec3> before;
+    for (NavAgent* a : agents)
+        before.push_back(a->Object().Position());
+    const std::vector<std::vector<bool>> pendingAfter = {{true, true, true, false, false},
+                                                         {true, false, false, false, false},
+                                                         {false, false, false, false, false}};
+    for (size_t step = 0; step < pendingAfter.size(); ++step) {
+        engine.Step(kDt);
+        for (size_t i = 0; i < agents.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "step " << step << " agent " << i);
+            EXPECT_EQ(agents[i]->PathPending(), pendingAfter[step][i]);
+            if (step == 0 && i == 1) { // off its old path: stands until its own path is in
+                EXPECT_EQ(agents[i]->Object().Position(), before[i]);
+            }
+            if (step == 0 && i == 0) { // waiting on its old path: walks on
+                EXPECT_GT(glm::length(agents[i]->Velocity()), 0.0f);
+            }
+        }
+    }
+    EXPECT_EQ(nav.QueuedPathRequests(), 0u);
+
+    // Agents that went away while waiting use none of the budget; without a cap all are served.
+    for (NavAgent* a : agents)
+        ASSERT_TRUE(a->SetDestination(kWest));
+    agents[0]->SetEnabled(false);
+    engine.Destroy(&agents[1]->Object());
+    agents[2]->ResetPath();
+    engine.Step(kDt);
+    EXPECT_FALSE(agents[3]->PathPending());
+    EXPECT_FALSE(agents[4]->PathPending());
+    nav.SetMaxPathSearchesPerStep(0);
+    for (size_t i = 2; i < agents.size(); ++i)
+        ASSERT_TRUE(agents[i]->SetDestination(kEast));
+    engine.Step(kDt);
+    for (size_t i = 2; i < agents.size(); ++i)
+        EXPECT_FALSE(agents[i]->PathPending());
+}
