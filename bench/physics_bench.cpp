@@ -2,8 +2,13 @@
 // bodies), N / 20 static trigger pads, a ground, and a few walking figures with catch zones.
 // The scene keeps its density as N grows (the area grows with N), so a near-linear broadphase
 // shows as a flat time per collider. Single-threaded, like the game.
+// BM_PhysicsStep has every collider on a root object. BM_PhysicsStepNested lays the scene out as
+// a world is: everything under a world root that is placed and turned, the fish two levels down
+// (world / area / fish) among N / 2 solid pieces of static scenery, also two levels down, and the
+// figures with their zones one level down.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -27,6 +32,8 @@ struct Counter : Component {
     void OnTriggerExit(Collider&) override { ++*count; }
 };
 
+enum class Layout { Flat, Nested };
+
 struct Scene {
     Engine engine{EngineConfig{.seed = 1, .fixedStep = kStep}};
     std::vector<GameObject*> movers;
@@ -34,14 +41,39 @@ struct Scene {
     std::vector<GameObject*> figures;
     int messages = 0;
 
-    explicit Scene(int n) {
+    explicit Scene(int n, Layout layout = Layout::Flat) {
+        const bool nested = layout == Layout::Nested;
         const float side = std::sqrt(static_cast<float>(n)) * 5.0f;
-        GameObject* ground = engine.CreateObject("ground");
+        GameObject* world = nullptr;
+        GameObject* scenery = nullptr;
+        std::vector<GameObject*> areas;
+        if (nested) {
+            world = engine.CreateObject("World");
+            world->SetLocalPose({7, 0, -3}, glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0)));
+            scenery = engine.CreateObject("Scenery", world);
+            // Fish areas of 5 x 5 units; a fish's local position is taken relative to its area.
+            const int perSide = std::max(1, static_cast<int>(side / 5.0f));
+            for (int x = 0; x < perSide; ++x)
+                for (int z = 0; z < perSide; ++z) {
+                    GameObject* area = engine.CreateObject("Area", world);
+                    area->SetLocalPosition(
+                        {(static_cast<float>(x) + 0.5f) * side / static_cast<float>(perSide), 0,
+                         (static_cast<float>(z) + 0.5f) * side / static_cast<float>(perSide)});
+                    areas.push_back(area);
+                }
+        }
+        GameObject* ground = engine.CreateObject("ground", world);
         ground->SetLocalPosition({side * 0.5f, -0.5f, side * 0.5f});
         ground->AddComponent<BoxCollider>()->size = {side + 20, 1, side + 20};
         Random& r = engine.GetRandom();
+        if (nested)
+            for (int i = 0; i < n / 2; ++i) {
+                GameObject* rock = engine.CreateObject("rock", scenery);
+                rock->SetLocalPosition({r.Range(0.0f, side), 0.4f, r.Range(0.0f, side)});
+                rock->AddComponent<BoxCollider>()->size = {0.8f, 0.8f, 0.8f};
+            }
         for (int i = 0; i < n / 20; ++i) {
-            GameObject* pad = engine.CreateObject("pad");
+            GameObject* pad = engine.CreateObject("pad", scenery);
             pad->SetLocalPosition({r.Range(0.0f, side), 0, r.Range(0.0f, side)});
             auto* b = pad->AddComponent<BoxCollider>();
             b->size = {3, 0.5f, 3};
@@ -49,8 +81,13 @@ struct Scene {
             pad->AddComponent<Counter>()->count = &messages;
         }
         for (int i = 0; i < n; ++i) {
-            GameObject* fish = engine.CreateObject("fish");
-            const glm::vec3 c{r.Range(0.0f, side), 0.3f, r.Range(0.0f, side)};
+            glm::vec3 c{r.Range(0.0f, side), 0.3f, r.Range(0.0f, side)};
+            GameObject* area = nullptr;
+            if (nested) {
+                area = areas[static_cast<size_t>(i) % areas.size()];
+                c -= area->LocalPosition();
+            }
+            GameObject* fish = engine.CreateObject("fish", area);
             fish->SetLocalPosition(c);
             Collider* col;
             if (i % 3 == 0) {
@@ -69,7 +106,7 @@ struct Scene {
             centres.push_back(c);
         }
         for (int i = 0; i < 4; ++i) {
-            GameObject* f = engine.CreateObject("figure");
+            GameObject* f = engine.CreateObject("figure", world);
             f->SetLocalPosition({side * (0.2f + 0.2f * i), 0, side * 0.5f});
             auto* cap = f->AddComponent<CapsuleCollider>();
             cap->center = {0, 0.9f, 0};
@@ -100,8 +137,8 @@ struct Scene {
     }
 };
 
-void BM_PhysicsStep(benchmark::State& state) {
-    Scene scene(static_cast<int>(state.range(0)));
+void Step(benchmark::State& state, Layout layout) {
+    Scene scene(static_cast<int>(state.range(0)), layout);
     PhysicsWorld& world = scene.engine.State<PhysicsWorld>();
     float t = 0.0f;
     for (auto _ : state) {
@@ -118,6 +155,14 @@ void BM_PhysicsStep(benchmark::State& state) {
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+void BM_PhysicsStep(benchmark::State& state) {
+    Step(state, Layout::Flat);
+}
+void BM_PhysicsStepNested(benchmark::State& state) {
+    Step(state, Layout::Nested);
+}
+
 } // namespace
 
 BENCHMARK(BM_PhysicsStep)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_PhysicsStepNested)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond)->Complexity();

@@ -141,8 +141,10 @@ void PhysicsWorldState::MoveBodies(float dt) {
         body->teleport_ = false;
         body->grounded_ = grounded;
         body->velocity = v;
-        for (Collider* c : attached)
+        for (Collider* c : attached) {
             c->shape_ = c->CurrentShape();
+            c->sync_.valid = false; // the next step derives it afresh from wherever code puts it
+        }
         if (shapeCollider && !touched.empty()) {
             std::sort(touched.begin(), touched.end(),
                       [](Collider* a, Collider* b) { return a->Id() < b->Id(); });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
 
 #include "engine/physics/Geometry.h"
@@ -22,20 +23,28 @@ uint64_t BroadphaseGrid::Key(int32_t x, int32_t z) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z);
 }
 
-uint32_t BroadphaseGrid::Bucket(uint64_t key) const {
-    return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & bucketMask_;
+bool BroadphaseGrid::InDenseRange(int32_t x, int32_t z) const {
+    return x >= denseX0_ && z >= denseZ0_ && int64_t{x} - denseX0_ < denseWidth_ &&
+           int64_t{z} - denseZ0_ < denseHeight_;
+}
+
+uint32_t BroadphaseGrid::Bucket(int32_t x, int32_t z) const {
+    if (dense_) return static_cast<uint32_t>((x - denseX0_) + (z - denseZ0_) * denseWidth_);
+    return static_cast<uint32_t>((Key(x, z) * 0x9E3779B97F4A7C15ull) >> 32) & bucketMask_;
 }
 
 void BroadphaseGrid::Build(std::vector<Aabb>& bounds, float cellSize) {
     inv_ = 1.0f / (cellSize > 0.01f && std::isfinite(cellSize) ? cellSize : 4.0f);
     bounds_.swap(bounds);
     const size_t n = bounds_.size();
-    kind_.assign(n, 0);
+    kind_.resize(n);
     ranges_.resize(n);
     large_.clear();
     size_t total = 0;
+    int32_t minX = INT32_MAX, minZ = INT32_MAX, maxX = INT32_MIN, maxZ = INT32_MIN;
     for (size_t i = 0; i < n; ++i) {
         const Aabb& b = bounds_[i];
+        kind_[i] = 0;
         if (!geom::IsFinite(b)) {
             kind_[i] = 2;
             continue;
@@ -49,8 +58,24 @@ void BroadphaseGrid::Build(std::vector<Aabb>& bounds, float cellSize) {
             continue;
         }
         total += static_cast<size_t>(cells);
+        minX = std::min(minX, r.x0);
+        minZ = std::min(minZ, r.z0);
+        maxX = std::max(maxX, r.x1);
+        maxZ = std::max(maxZ, r.z1);
     }
-    const size_t buckets = std::bit_ceil(std::max<size_t>(16, total));
+    size_t buckets = std::bit_ceil(std::max<size_t>(16, total));
+    dense_ = false;
+    if (total > 0) {
+        const int64_t w = int64_t{maxX} - minX + 1, h = int64_t{maxZ} - minZ + 1;
+        if (w * h <= static_cast<int64_t>(std::max<size_t>(64, 4 * total))) {
+            dense_ = true;
+            denseX0_ = minX;
+            denseZ0_ = minZ;
+            denseWidth_ = static_cast<int32_t>(w);
+            denseHeight_ = static_cast<int32_t>(h);
+            buckets = static_cast<size_t>(w * h);
+        }
+    }
     bucketMask_ = static_cast<uint32_t>(buckets - 1);
     bucketStart_.assign(buckets + 1, 0);
     auto forEachCell = [&](auto&& f) {
@@ -59,15 +84,17 @@ void BroadphaseGrid::Build(std::vector<Aabb>& bounds, float cellSize) {
             const Range& r = ranges_[i];
             for (int32_t x = r.x0; x <= r.x1; ++x)
                 for (int32_t z = r.z0; z <= r.z1; ++z)
-                    f(Key(x, z), static_cast<uint32_t>(i));
+                    f(x, z, static_cast<uint32_t>(i));
         }
     };
-    forEachCell([&](uint64_t key, uint32_t) { ++bucketStart_[Bucket(key) + 1]; });
+    forEachCell([&](int32_t x, int32_t z, uint32_t) { ++bucketStart_[Bucket(x, z) + 1]; });
     for (size_t b = 0; b < buckets; ++b)
         bucketStart_[b + 1] += bucketStart_[b];
     cursor_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
     entries_.resize(total);
-    forEachCell([&](uint64_t key, uint32_t proxy) { entries_[cursor_[Bucket(key)]++] = {key, proxy}; });
+    forEachCell([&](int32_t x, int32_t z, uint32_t proxy) {
+        entries_[cursor_[Bucket(x, z)]++] = {Key(x, z), proxy};
+    });
     stamp_.assign(n, 0);
     stampValue_ = 0;
 }
@@ -115,8 +142,9 @@ void BroadphaseGrid::Query(const Aabb& box, std::vector<uint32_t>& out) const {
     }
     for (int32_t x = x0; x <= x1; ++x)
         for (int32_t z = z0; z <= z1; ++z) {
+            if (dense_ && !InDenseRange(x, z)) continue; // no entries there
             const uint64_t key = Key(x, z);
-            const uint32_t bucket = Bucket(key);
+            const uint32_t bucket = Bucket(x, z);
             for (uint32_t i = bucketStart_[bucket], end = bucketStart_[bucket + 1]; i < end; ++i) {
                 const Entry& e = entries_[i];
                 if (e.cell != key || stamp_[e.proxy] == stampValue_) continue;

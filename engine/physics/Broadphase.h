@@ -31,15 +31,20 @@ private:
     };
     int32_t Coord(float v) const;
     static uint64_t Key(int32_t x, int32_t z);
-    uint32_t Bucket(uint64_t key) const;
+    uint32_t Bucket(int32_t x, int32_t z) const;
+    bool InDenseRange(int32_t x, int32_t z) const;
 
     // Cells are hashed into buckets; entries are grouped by bucket (a counting sort, so building
-    // stays linear), in proxy order within a bucket.
+    // stays linear), in proxy order within a bucket. When the covered cells are few against the
+    // entries (the usual case: a play area densely filled), each cell of that rectangle is its
+    // own bucket instead and nothing is hashed.
     std::vector<Entry> entries_;
     std::vector<uint32_t> bucketStart_; // bucket b holds entries_[start[b], start[b + 1])
     std::vector<uint32_t> cursor_;
     std::vector<Range> ranges_;
     uint32_t bucketMask_ = 0;
+    bool dense_ = false;
+    int32_t denseX0_ = 0, denseZ0_ = 0, denseWidth_ = 0, denseHeight_ = 0;
     std::vector<Aabb> bounds_;
     std::vector<uint8_t> kind_; // 0 in the grid, 1 large, 2 ignored (not finite)
     std::vector<uint32_t> large_;

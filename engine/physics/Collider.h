@@ -57,18 +57,50 @@ public:
     void OnDestroy() final;
 
 protected:
+    // The collider's own values its shape is made from, so a step can see that code changed them
+    // without recomputing the shape.
+    struct ShapeInputs {
+        float v[8] = {};
+        bool operator==(const ShapeInputs&) const = default;
+    };
+
     explicit Collider(ShapeKind kind) : kind_(kind) {}
     // The world shape for an object placed by `frame`.
     virtual WorldShape ComputeShape(const geom::Frame& frame) const = 0;
+    virtual ShapeInputs Inputs() const = 0;
 
 private:
     friend class PhysicsWorld;
     friend struct PhysicsWorldState;
+    // What the world last derived the shape and the attachment from; a step recomputes only what
+    // changed (see PhysicsWorldState::Sync).
+    struct SyncState {
+        bool valid = false; // false: nothing derived yet
+        // What the world transform is made of: the parent (and its transform version), and the
+        // object's local values.
+        Handle parent;
+        uint64_t parentVersion = 0;
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 localScale{1.0f};
+        ShapeInputs inputs;
+        glm::mat3 linear{1.0f}; // the placement's linear part, and the axes and scale taken from it
+        glm::mat3 axes{1.0f};
+        glm::vec3 scale{1.0f};
+        uint64_t bodies = 0;
+        // The step's classification of the collider, as last seen.
+        bool trigger = false;
+        bool kinematic = false;
+        int layer = 0;
+        bool isStatic = false;
+    };
+
     ShapeKind kind_;
     uint32_t id_ = 0;
     int32_t slot_ = -1; // index among the world's registered colliders; -1 when not taking part
     WorldShape shape_;
     Rigidbody* body_ = nullptr; // attachment as of the last step; the world clears it with the body
+    SyncState sync_;
 };
 
 } // namespace eng

@@ -39,6 +39,7 @@ void PhysicsWorld::Add(Collider& c) {
     s.colliders.push_back(&c);
     c.body_ = s.FindBody(c.Object());
     c.shape_ = c.CurrentShape();
+    c.sync_ = {};
     s.fresh.push_back(c.GetHandle());
     ++colliderSetVersion_;
 }
@@ -80,6 +81,7 @@ void PhysicsWorld::Add(Rigidbody& b) {
     // A second body on one object is ignored, as the first one moves the object already.
     if (at == s.bodyByObject.end() || at->first != o) s.bodyByObject.insert(at, {o, &b});
     b.hasLastPosition_ = false;
+    ++s.bodiesVersion;
 }
 
 void PhysicsWorld::Remove(Rigidbody& b) {
@@ -94,6 +96,7 @@ void PhysicsWorld::Remove(Rigidbody& b) {
         if (c->body_ == &b) c->body_ = s.FindBody(c->Object());
     b.hasLastPosition_ = false;
     b.grounded_ = false;
+    ++s.bodiesVersion;
 }
 
 Rigidbody* PhysicsWorldState::FindBody(const GameObject& object) const {
@@ -112,8 +115,7 @@ Rigidbody* PhysicsWorldState::FindBody(const GameObject& object) const {
 void PhysicsWorld::Step(float dt) {
     auto& s = *impl_;
     if (!(dt > 0.0f) || !std::isfinite(dt) || s.delivering) return;
-    s.RetireDestroyed();
-    s.SyncAll();
+    s.SyncAll(true);
     s.Classify();
     s.MoveBodies(dt);
     s.FindTriggerPairs();
@@ -137,61 +139,132 @@ void PhysicsWorldState::FrameEnd() {
     Deliver();
 }
 
-void PhysicsWorldState::SyncAll() {
+void PhysicsWorldState::SyncAll(bool retire) {
+    gone.clear();
     for (Collider* c : colliders) {
-        c->body_ = FindBody(c->Object());
-        c->shape_ = c->CurrentShape();
+        if (retire && c->IsDestroyed()) {
+            gone.push_back(c);
+            continue;
+        }
+        Sync(*c);
     }
+    // Destruction requested since the last step takes effect now (see FrameEnd).
+    for (Collider* c : gone)
+        world.Remove(*c);
     fresh.clear();
+}
+
+void PhysicsWorldState::Sync(Collider& c) {
+    const GameObject& o = c.Object();
+    Collider::SyncState& k = c.sync_;
+    // An object's world transform is made of its parent's and its own local values, and a new
+    // parent anywhere up the chain moves the parent's transform version: so the parent, its
+    // version and the local values tell whether the collider moved, without working out the
+    // object's own world matrix.
+    const GameObject* parent = o.Parent();
+    const Handle parentHandle = parent ? parent->GetHandle() : Handle{};
+    const uint64_t parentVersion = parent ? parent->TransformVersion() : 0;
+    const bool parentSame = k.valid && k.parent == parentHandle && k.parentVersion == parentVersion;
+    // The attachment depends on the chain of parents and on which bodies are switched on.
+    if (!parentSame || k.bodies != bodiesVersion) {
+        Rigidbody* body = FindBody(o);
+        if (body != c.body_) layoutChanged = true;
+        c.body_ = body;
+        k.bodies = bodiesVersion;
+    }
+    const bool kinematic = c.body_ && c.body_->isKinematic;
+    if (c.isTrigger != k.trigger || kinematic != k.kinematic || c.Layer() != k.layer) {
+        k.trigger = c.isTrigger;
+        k.kinematic = kinematic;
+        k.layer = c.Layer();
+        layoutChanged = true;
+    }
+
+    // The shape: only for a collider that moved (or whose own values changed) since it was made.
+    const glm::vec3& position = o.LocalPosition();
+    const glm::quat& rotation = o.LocalRotation();
+    const glm::vec3& scale = o.LocalScale();
+    const Collider::ShapeInputs inputs = c.Inputs();
+    const bool turnedOrScaled = !parentSame || rotation != k.rotation || scale != k.localScale;
+    if (!turnedOrScaled && position == k.position && inputs == k.inputs) return;
+    geom::Frame f;
+    if (!parent) {
+        // Most colliders sit on root objects: their placement needs no matrix chain.
+        f = geom::FrameFromParts(position, rotation, scale);
+    } else if (!turnedOrScaled) {
+        // Moved within an unchanged parent: the axes and sizes are those found last time, and
+        // the origin is the parent's matrix applied to the position, summed as the matrix
+        // product that makes the object's world matrix sums it.
+        const glm::mat4 pm = parent->LocalToWorld();
+        f.origin = glm::vec3(pm[0] * position.x + pm[1] * position.y + pm[2] * position.z + pm[3]);
+        f.linear = k.linear;
+        f.axes = k.axes;
+        f.scale = k.scale;
+    } else {
+        f = geom::DecomposeFrame(o.LocalToWorld());
+    }
+    k.valid = true;
+    k.parent = parentHandle;
+    k.parentVersion = parentVersion;
+    k.position = position;
+    k.rotation = rotation;
+    k.localScale = scale;
+    k.inputs = inputs;
+    k.linear = f.linear;
+    k.axes = f.axes;
+    k.scale = f.scale;
+    const WorldShape shape = c.ComputeShape(f);
+    if (k.isStatic && !geom::SameShape(shape, c.shape_)) staticsMoved = true;
+    c.shape_ = shape;
 }
 
 void PhysicsWorldState::SyncFresh() {
     for (const Handle h : fresh)
-        if (auto* c = dynamic_cast<Collider*>(engine.Resolve(h)); c && c->slot_ >= 0)
+        if (auto* c = dynamic_cast<Collider*>(engine.Resolve(h)); c && c->slot_ >= 0) {
             c->shape_ = c->CurrentShape();
+            c->sync_.valid = false;
+        }
     fresh.clear();
 }
 
 void PhysicsWorldState::Classify() {
-    statics.clear();
-    moving.clear();
-    kinematicSolids.clear();
-    bodyColliders.assign(bodies.size(), {});
-    for (Collider* c : colliders) {
-        const Proxy p{c, c->body_, &c->Object(), c->Layer(), c->isTrigger};
-        if (!p.trigger && !p.body)
-            statics.push_back(p);
-        else
-            moving.push_back(p);
-        if (p.body) {
-            bodyColliders[static_cast<size_t>(p.body->slot_)].push_back(c);
-            if (!p.trigger && p.body->isKinematic) kinematicSolids.push_back(p);
+    if (layoutSetVersion != world.ColliderSetVersion() || layoutBodiesVersion != bodiesVersion)
+        layoutChanged = true;
+    if (layoutChanged) {
+        layoutChanged = false;
+        layoutSetVersion = world.ColliderSetVersion();
+        layoutBodiesVersion = bodiesVersion;
+        staticsMoved = true;
+        statics.clear();
+        moving.clear();
+        kinematicSolids.clear();
+        bodyColliders.assign(bodies.size(), {});
+        for (Collider* c : colliders) {
+            const Proxy p{c, c->body_, &c->Object(), c->Layer(), c->isTrigger};
+            c->sync_.isStatic = !p.trigger && !p.body;
+            if (c->sync_.isStatic)
+                statics.push_back(p);
+            else
+                moving.push_back(p);
+            if (p.body) {
+                bodyColliders[static_cast<size_t>(p.body->slot_)].push_back(c);
+                if (!p.trigger && p.body->isKinematic) kinematicSolids.push_back(p);
+            }
         }
+        auto byId = [](const Proxy& x, const Proxy& y) { return x.collider->Id() < y.collider->Id(); };
+        std::sort(statics.begin(), statics.end(), byId);
+        std::sort(kinematicSolids.begin(), kinematicSolids.end(), byId);
     }
-    auto byId = [](const Proxy& x, const Proxy& y) { return x.collider->Id() < y.collider->Id(); };
-    std::sort(statics.begin(), statics.end(), byId);
-    std::sort(kinematicSolids.begin(), kinematicSolids.end(), byId);
-
-    // The static grid is rebuilt only when a static collider came, went or moved.
-    bool same = staticGridValid && staticIds.size() == statics.size();
-    for (size_t i = 0; same && i < statics.size(); ++i)
-        same = staticIds[i] == statics[i].collider->Id() &&
-               geom::SameShape(staticShapes[i], statics[i].collider->Shape());
-    if (same) return;
-    staticIds.clear();
-    staticShapes.clear();
+    if (!staticsMoved) return;
+    staticsMoved = false;
     boundsScratch.clear();
-    for (const Proxy& p : statics) {
-        staticIds.push_back(p.collider->Id());
-        staticShapes.push_back(p.collider->Shape());
+    for (const Proxy& p : statics)
         boundsScratch.push_back(p.collider->Bounds());
-    }
     staticGrid.Build(boundsScratch, world.settings.cellSize);
-    staticGridValid = true;
 }
 
 void PhysicsWorld::SyncTransforms() {
-    impl_->SyncAll();
+    impl_->SyncAll(false);
 }
 
 // ---- queries ----------------------------------------------------------------------------------

@@ -74,9 +74,15 @@ struct PhysicsWorldState {
     // Per-step scratch, kept to reuse its memory.
     std::vector<Proxy> statics, moving;
     std::vector<Aabb> boundsScratch;
-    std::vector<uint32_t> staticIds;
-    std::vector<WorldShape> staticShapes;
-    bool staticGridValid = false;
+    std::vector<Collider*> gone;
+    // The statics, moving and per-body lists are kept from step to step and rebuilt only when the
+    // set of colliders or bodies, or a collider's trigger flag, body, kinematic flag or layer
+    // changed; the static grid only when a static collider came, went or moved.
+    uint64_t bodiesVersion = 1;
+    uint64_t layoutSetVersion = UINT64_MAX;
+    uint64_t layoutBodiesVersion = 0;
+    bool layoutChanged = true;
+    bool staticsMoved = true;
     BroadphaseGrid staticGrid, movingGrid;
     std::vector<std::pair<uint32_t, uint32_t>> pairScratch;
     std::vector<uint32_t> queryScratch;
@@ -86,7 +92,8 @@ struct PhysicsWorldState {
 
     // PhysicsWorld.cpp
     Rigidbody* FindBody(const GameObject& object) const;
-    void SyncAll();
+    void SyncAll(bool retire);
+    void Sync(Collider& c);
     void SyncFresh();
     void Classify();
     void RetireDestroyed();
