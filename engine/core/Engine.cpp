@@ -7,7 +7,7 @@
 #include <deque>
 #include <unordered_set>
 
-#include "engine/core/RoutineTask.h"
+#include "engine/core/Scheduler.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/time/Clock.h"
 
@@ -71,18 +71,8 @@ struct Engine::UpdateList {
     }
 };
 
-struct TimedCall {
-    Component* owner;
-    std::string name;
-    double due;
-    float period; // < 0: once
-    uint64_t seq;
-    uint64_t frameAdded;
-    std::function<void()> fn;
-    bool dead = false;
-};
-
 struct Engine::Impl {
+    explicit Impl(const Time& time) : scheduler(time) {}
     struct Slot {
         Handleable* ptr = nullptr;
         uint32_t generation = 0;
@@ -97,13 +87,7 @@ struct Engine::Impl {
     std::vector<Handle> destroyComponents;
     std::unordered_set<GameObject*> detached;
 
-    std::vector<std::unique_ptr<RoutineTask>> tasks;
-    RoutineHandle nextRoutine = 0;
-    int taskPasses = 0;
-
-    std::vector<std::unique_ptr<TimedCall>> timed;
-    uint64_t nextTimedSeq = 0;
-    int timedPasses = 0;
+    Scheduler scheduler;
 
     // A deque, so a hook added while a phase runs never moves the one being called.
     std::deque<std::function<void(float)>> hooks[static_cast<size_t>(Phase::Count)];
@@ -112,7 +96,7 @@ struct Engine::Impl {
 };
 
 Engine::Engine(EngineConfig config)
-    : impl_(std::make_unique<Impl>()), random_(config.seed), prefs_(std::move(config.prefs)),
+    : impl_(std::make_unique<Impl>(time_)), random_(config.seed), prefs_(std::move(config.prefs)),
       clock_(std::move(config.clock)) {
     time_.fixedStep = config.fixedStep;
     if (!prefs_) prefs_ = std::make_unique<MemoryPrefs>();
@@ -129,11 +113,7 @@ Engine::~Engine() {
         DestroyNow(*roots_.back());
     while (!impl_->detached.empty())
         DestroyNow(**impl_->detached.begin());
-    for (auto& t : impl_->tasks)
-        for (auto it = t->stack.rbegin(); it != t->stack.rend(); ++it)
-            it->destroy();
-    impl_->tasks.clear();
-    impl_->timed.clear();
+    impl_->scheduler.Clear();
     for (auto it = stateOrder_.rbegin(); it != stateOrder_.rend(); ++it)
         states_[*it].reset();
     g_current = saved == this ? previous_ : saved;
@@ -540,154 +520,38 @@ void Engine::SendAppQuit() {
     });
 }
 
-// ---- routines ---------------------------------------------------------------------------------
-
-namespace {
-void DestroyFrames(RoutineTask& t) {
-    for (auto it = t.stack.rbegin(); it != t.stack.rend(); ++it)
-        it->destroy();
-    t.stack.clear();
-}
-
-} // namespace
-
-void detail::SetWait(std::coroutine_handle<Routine::promise_type> h, WaitKind kind, double seconds,
-                     std::function<bool()> until) {
-    RoutineTask* t = h.promise().task;
-    if (!t) return;
-    const Time& time = t->engine->GetTime();
-    t->kind = kind;
-    t->waitFrame = time.frame;
-    t->condition = std::move(until);
-    if (kind == WaitKind::Seconds)
-        t->until = time.time + seconds;
-    else if (kind == WaitKind::UnscaledSeconds)
-        t->until = time.unscaledTime + seconds;
-}
-
-void Routine::await_suspend(std::coroutine_handle<promise_type> parent) {
-    RoutineTask* t = parent.promise().task;
-    Handle child = Release();
-    child.promise().task = t;
-    t->stack.push_back(child);
-    t->pushedChild = true;
-    t->kind = WaitKind::None;
-}
-
-void Engine::Drive(RoutineTask& t) {
-    t.running = true;
-    while (!t.stack.empty() && !t.dead) {
-        auto h = t.stack.back();
-        t.pushedChild = false;
-        t.kind = WaitKind::None;
-        h.resume();
-        if (h.done()) {
-            h.destroy();
-            t.stack.pop_back();
-            continue;
-        }
-        if (t.pushedChild) continue;
-        break;
-    }
-    t.running = false;
-    if (t.stack.empty() || t.dead) {
-        DestroyFrames(t);
-        if (t.owner) --t.owner->routineCount_;
-        t.dead = true;
-        t.owner = nullptr;
-    }
-}
+// ---- routines and timed calls ----------------------------------------------------------------
 
 RoutineHandle Engine::StartRoutine(Component& owner, Routine routine) {
-    if (!routine.Valid() || owner.destroyed_) return 0;
-    auto task = std::make_unique<RoutineTask>();
-    task->engine = this;
-    task->id = ++impl_->nextRoutine;
-    task->owner = &owner;
-    auto h = routine.Release();
-    h.promise().task = task.get();
-    task->stack.push_back(h);
-    ++owner.routineCount_;
-    RoutineTask* raw = task.get();
-    impl_->tasks.push_back(std::move(task));
-    Drive(*raw); // runs to its first wait at once
-    return raw->dead ? 0 : raw->id;
+    return impl_->scheduler.Start(owner, std::move(routine));
 }
 
 void Engine::StopRoutine(RoutineHandle handle) {
-    if (!handle) return;
-    for (auto& t : impl_->tasks) {
-        if (t->id != handle || t->dead) continue;
-        if (t->running) {
-            t->dead = true; // the driver ends it when it next suspends
-        } else {
-            DestroyFrames(*t);
-            if (t->owner) --t->owner->routineCount_;
-            t->owner = nullptr;
-            t->dead = true;
-        }
-        return;
-    }
+    impl_->scheduler.Stop(handle);
 }
 
 void Engine::StopAllRoutines(const Component& owner) {
-    if (!owner.routineCount_) return;
-    for (auto& t : impl_->tasks) {
-        if (t->dead || t->owner != &owner) continue;
-        if (t->running) {
-            t->dead = true;
-        } else {
-            DestroyFrames(*t);
-            --t->owner->routineCount_;
-            t->owner = nullptr;
-            t->dead = true;
-        }
-    }
+    if (owner.routineCount_) impl_->scheduler.StopAll(owner);
 }
 
 bool Engine::IsRoutineRunning(RoutineHandle handle) const {
-    for (const auto& t : impl_->tasks)
-        if (t->id == handle) return !t->dead;
-    return false;
+    return impl_->scheduler.IsRunning(handle);
 }
 
 size_t Engine::RoutineCount() const {
-    size_t n = 0;
-    for (const auto& t : impl_->tasks)
-        n += !t->dead;
-    return n;
+    return impl_->scheduler.Count();
 }
 
-// ---- timed calls ------------------------------------------------------------------------------
-
 void Engine::Invoke(Component& owner, std::string name, float delay, float period, std::function<void()> fn) {
-    if (owner.destroyed_) return;
-    auto call = std::make_unique<TimedCall>();
-    call->owner = &owner;
-    call->name = std::move(name);
-    call->due = time_.time + std::max(0.0f, delay);
-    call->period = period;
-    call->seq = ++impl_->nextTimedSeq;
-    call->frameAdded = time_.frame;
-    call->fn = std::move(fn);
-    ++owner.timedCount_;
-    impl_->timed.push_back(std::move(call));
+    impl_->scheduler.Invoke(owner, std::move(name), delay, period, std::move(fn));
 }
 
 void Engine::CancelInvoke(const Component& owner, std::string_view name, bool all) {
-    if (!owner.timedCount_) return;
-    for (auto& c : impl_->timed) {
-        if (c->dead || c->owner != &owner || (!all && c->name != name)) continue;
-        c->dead = true;
-        --c->owner->timedCount_;
-    }
+    if (owner.timedCount_) impl_->scheduler.Cancel(owner, name, all);
 }
 
 bool Engine::IsInvoking(const Component& owner, std::string_view name, bool any) const {
-    if (!owner.timedCount_) return false;
-    for (const auto& c : impl_->timed)
-        if (!c->dead && c->owner == &owner && (any || c->name == name)) return true;
-    return false;
+    return owner.timedCount_ && impl_->scheduler.IsInvoking(owner, name, any);
 }
 
 // ---- the frame --------------------------------------------------------------------------------
@@ -697,23 +561,6 @@ void Engine::RunPhase(Phase p, float dt) {
     for (size_t i = 0; i < hooks.size(); ++i)
         hooks[i](dt);
 }
-
-namespace {
-template <class Pred, class DriveFn>
-void ResumeTasks(std::vector<std::unique_ptr<RoutineTask>>& tasks, int& passes, Pred ready, DriveFn drive) {
-    std::vector<RoutineTask*> due;
-    for (auto& t : tasks)
-        if (!t->dead && !t->running && ready(*t)) due.push_back(t.get());
-    ++passes;
-    for (RoutineTask* t : due)
-        if (!t->dead && !t->running) drive(*t);
-    --passes;
-    if (passes == 0)
-        tasks.erase(
-            std::remove_if(tasks.begin(), tasks.end(), [](auto& t) { return t->dead && !t->running; }),
-            tasks.end());
-}
-} // namespace
 
 void Engine::PhysicsSteps() {
     const float step = time_.fixedStep > 0 ? time_.fixedStep : 1.0f / 60.0f;
@@ -737,9 +584,7 @@ void Engine::PhysicsSteps() {
         --list.iterating;
         list.Compact(1);
         RunPhase(Phase::PhysicsStep, step);
-        ResumeTasks(
-            impl_->tasks, impl_->taskPasses, [](RoutineTask& t) { return t.kind == WaitKind::PhysicsStep; },
-            Drive);
+        impl_->scheduler.RunPhysicsStepWaits();
         time_.inPhysicsStep = false;
         time_.delta = frameDelta;
     }
@@ -772,62 +617,13 @@ void Engine::Step(float realDelta) {
     };
     iterate(0, [](Component& c) { c.OnUpdate(); });
 
-    // Timed calls that are due, in order of due time, then of scheduling.
-    {
-        std::vector<TimedCall*> due;
-        for (auto& c : impl_->timed)
-            if (!c->dead && c->frameAdded < time_.frame && c->due <= time_.time + kTimeEpsilon)
-                due.push_back(c.get());
-        std::stable_sort(due.begin(), due.end(), [](TimedCall* a, TimedCall* b) {
-            return a->due != b->due ? a->due < b->due : a->seq < b->seq;
-        });
-        ++impl_->timedPasses;
-        for (TimedCall* c : due) {
-            if (c->dead) continue;
-            if (c->period < 0) {
-                c->dead = true;
-                --c->owner->timedCount_;
-            } else {
-                c->due += std::max(c->period, 1e-4f);
-                if (c->due < time_.time) c->due = time_.time;
-            }
-            auto fn = c->fn; // the call may cancel itself
-            fn();
-        }
-        --impl_->timedPasses;
-        if (impl_->timedPasses == 0)
-            impl_->timed.erase(
-                std::remove_if(impl_->timed.begin(), impl_->timed.end(), [](auto& c) { return c->dead; }),
-                impl_->timed.end());
-    }
-
-    const uint64_t frame = time_.frame;
-    const double now = time_.time, unscaledNow = time_.unscaledTime;
-    ResumeTasks(
-        impl_->tasks, impl_->taskPasses,
-        [&](RoutineTask& t) {
-            if (t.waitFrame >= frame) return false;
-            switch (t.kind) {
-            case WaitKind::NextFrame:
-                return true;
-            case WaitKind::Seconds:
-                return now + kTimeEpsilon >= t.until;
-            case WaitKind::UnscaledSeconds:
-                return unscaledNow + kTimeEpsilon >= t.until;
-            case WaitKind::Until:
-                return !t.condition || t.condition();
-            default:
-                return false;
-            }
-        },
-        Drive);
+    impl_->scheduler.RunDueTimedCalls();
+    impl_->scheduler.RunFrameWaits();
 
     RunPhase(Phase::Animate, time_.delta);
     iterate(2, [](Component& c) { c.OnLateUpdate(); });
     RunPhase(Phase::Render, time_.delta);
-    ResumeTasks(
-        impl_->tasks, impl_->taskPasses, [](RoutineTask& t) { return t.kind == WaitKind::EndOfFrame; },
-        Drive);
+    impl_->scheduler.RunEndOfFrameWaits();
     RunPhase(Phase::FrameEnd, time_.delta);
     ProcessDestroys();
     --frameDepth_;

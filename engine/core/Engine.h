@@ -18,8 +18,6 @@
 
 namespace eng {
 
-struct RoutineTask;
-
 struct EngineConfig {
     uint64_t seed = 1;
     float fixedStep = 1.0f / 60.0f;
@@ -124,7 +122,6 @@ public:
 private:
     struct Impl;
     struct UpdateList;
-    static void Drive(RoutineTask& t);
     void RunPhase(Phase p, float dt);
     void PhysicsSteps();
     void ProcessStarts();
