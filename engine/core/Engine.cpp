@@ -16,6 +16,12 @@ namespace eng {
 namespace {
 thread_local Engine* g_current = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
+
+// Removes `o` searching from the back, where the object being destroyed usually is.
+void EraseLast(std::vector<GameObject*>& list, GameObject* o) {
+    const auto it = std::find(list.rbegin(), list.rend(), o);
+    if (it != list.rend()) list.erase(std::next(it).base());
+}
 } // namespace
 
 Handleable* ResolveHandle(Handle h) {
@@ -41,6 +47,9 @@ std::string_view DemangledName(const std::type_info& t) {
     return cache.back().second;
 }
 
+// Components with one per-frame hook, in the order they became active. Removal leaves a hole the
+// walk skips; the holes are squeezed out once they are a quarter of the list, so removing is
+// constant time on average and the order stays.
 struct Engine::UpdateList {
     std::vector<Component*> items;
     size_t holes = 0;
@@ -59,7 +68,7 @@ struct Engine::UpdateList {
         Compact(which);
     }
     void Compact(int which) {
-        if (iterating || holes == 0) return;
+        if (iterating || holes * 4 <= items.size()) return;
         size_t out = 0;
         for (Component* c : items) {
             if (!c) continue;
@@ -209,6 +218,7 @@ void Engine::SpawnRoots(const std::vector<GameObject*>& roots, int scene) {
         impl_->detached.erase(root);
         MarkLive(*root, targetScene);
         roots_.push_back(root);
+        root->inRoots_ = true;
         spawned.push_back(root->GetHandle());
     }
     // Every root is in the world before the first creation hook runs; a hook may hide or destroy
@@ -296,8 +306,29 @@ void Engine::UnloadSceneObjects(int scene) {
         if (r->scene_ == scene) doomed.push_back(r);
     for (GameObject* r : doomed)
         SetDestroyedFlags(*r);
+    DropRoots(doomed);
     for (GameObject* r : doomed)
         DestroyNow(*r);
+}
+
+void Engine::EraseRoot(GameObject& o) {
+    if (!o.inRoots_) return;
+    o.inRoots_ = false;
+    EraseLast(roots_, &o);
+}
+
+void Engine::DropRoots(const std::vector<GameObject*>& doomed) {
+    // Doomed roots already read as destroyed everywhere; taking them out in one pass keeps a large
+    // unload linear.
+    size_t dropped = 0;
+    for (GameObject* o : doomed)
+        if (o->inRoots_ && !o->parent_) {
+            o->inRoots_ = false;
+            ++dropped;
+        }
+    if (dropped)
+        roots_.erase(std::remove_if(roots_.begin(), roots_.end(), [](GameObject* r) { return !r->inRoots_; }),
+                     roots_.end());
 }
 
 // ---- lifecycle --------------------------------------------------------------------------------
@@ -337,9 +368,10 @@ void Engine::OnParentChanged(GameObject& o, GameObject* oldParent) {
             impl_->detached.insert(&o);
         return;
     }
-    if (!oldParent) roots_.erase(std::remove(roots_.begin(), roots_.end(), &o), roots_.end());
+    if (!oldParent) EraseRoot(o);
     if (!o.parent_) {
         roots_.push_back(&o);
+        o.inRoots_ = true;
     } else {
         std::vector<GameObject*> stack{&o};
         while (!stack.empty()) {
@@ -448,11 +480,10 @@ void Engine::DestroyNow(GameObject& o) {
         }
     }
     if (o.parent_) {
-        auto& siblings = o.parent_->children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), &o), siblings.end());
+        EraseLast(o.parent_->children_, &o); // a parent destroys its children from the back
         o.parent_ = nullptr;
     } else {
-        roots_.erase(std::remove(roots_.begin(), roots_.end(), &o), roots_.end());
+        EraseRoot(o);
     }
     impl_->detached.erase(&o);
     for (auto& c : o.components_) {
@@ -499,6 +530,11 @@ void Engine::ProcessDestroys() {
         objects.swap(impl_->destroyObjects);
         for (Handle h : comps)
             if (Handleable* c = stillThere(h)) DestroyComponentNow(*static_cast<Component*>(c));
+        std::vector<GameObject*> doomed;
+        for (Handle h : objects)
+            if (Handleable* o = stillThere(h)) doomed.push_back(static_cast<GameObject*>(o));
+        DropRoots(doomed);
+        // Handles again: destroying one object may destroy another of the list (its child).
         for (Handle h : objects)
             if (Handleable* o = stillThere(h)) DestroyNow(*static_cast<GameObject*>(o));
     }

@@ -136,6 +136,8 @@ private:
     void ReleaseHandle(Handleable& h);
     void SetDestroyedFlags(GameObject& o);
     void MarkLive(GameObject& root, int scene);
+    void EraseRoot(GameObject& o);
+    void DropRoots(const std::vector<GameObject*>& doomed);
     template <class F> void ForEachLiveComponent(F&& f) const;
 
     std::unique_ptr<Impl> impl_;

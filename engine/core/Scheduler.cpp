@@ -227,7 +227,7 @@ void Scheduler::Wait(RoutineTask& t, WaitKind kind, double seconds, std::functio
     t.waitFrame = time_.frame;
     t.condition = std::move(condition);
     t.waitSerial = ++nextSerial_;
-    const Entry entry{slot, t.waitSerial};
+    const Entry entry{slot, t.waitSerial, t.order};
     switch (kind) {
     case WaitKind::Seconds:
         t.until = time_.time + seconds;
@@ -272,9 +272,8 @@ void Scheduler::GiveBack(std::vector<Entry>&& v) {
 }
 
 void Scheduler::ResumeInStartOrder(std::vector<Entry>& due) {
-    std::sort(due.begin(), due.end(), [this](const Entry& a, const Entry& b) {
-        return tasks_[static_cast<size_t>(a.slot)].order < tasks_[static_cast<size_t>(b.slot)].order;
-    });
+    // Usually sorted already: routines that wait again each frame queue up in the order they ran.
+    if (!std::is_sorted(due.begin(), due.end(), StartOrder)) std::sort(due.begin(), due.end(), StartOrder);
     // A task resumed earlier in the pass may stop one that comes later.
     for (const Entry& e : due)
         if (Waiting(e)) Drive(tasks_[static_cast<size_t>(e.slot)]);
@@ -331,7 +330,7 @@ void Scheduler::RunFrameWaits() {
             const RoutineTask& t = tasks_[static_cast<size_t>(slot)];
             if (now + kTimeEpsilon < t.until) break;
             heap.Remove(slot);
-            const Entry e{slot, t.waitSerial};
+            const Entry e{slot, t.waitSerial, t.order};
             (registeredEarlier(e) ? due : held).push_back(e);
         }
         for (const Entry& e : held)
@@ -344,11 +343,8 @@ void Scheduler::RunFrameWaits() {
     // Conditions are asked in start order, all before any routine of this pass resumes.
     until_.erase(std::remove_if(until_.begin(), until_.end(), [this](const Entry& e) { return !Waiting(e); }),
                  until_.end());
-    auto startOrder = [this](const Entry& a, const Entry& b) {
-        return tasks_[static_cast<size_t>(a.slot)].order < tasks_[static_cast<size_t>(b.slot)].order;
-    };
-    if (!std::is_sorted(until_.begin(), until_.end(), startOrder))
-        std::sort(until_.begin(), until_.end(), startOrder);
+    if (!std::is_sorted(until_.begin(), until_.end(), StartOrder))
+        std::sort(until_.begin(), until_.end(), StartOrder);
     keep = 0;
     const size_t asked = until_.size(); // a condition may add waits; they stay for the next frame
     for (size_t i = 0; i < asked; ++i) {
@@ -468,7 +464,7 @@ void Scheduler::RunDueTimedCalls() {
         const TimedCall& c = calls_[static_cast<size_t>(slot)];
         if (c.due > now + kTimeEpsilon) break;
         timed_.Remove(slot);
-        (c.frameAdded < frame ? due : held).push_back({slot, c.seq});
+        (c.frameAdded < frame ? due : held).push_back({slot, c.seq, c.seq});
     }
     for (const Entry& e : held)
         timed_.Push(e.slot);

@@ -87,8 +87,10 @@ public:
 private:
     struct Entry {
         int32_t slot;
-        uint64_t serial;
+        uint64_t serial; // the wait (or call) it was made for
+        uint64_t order;  // the task's start order
     };
+    static bool StartOrder(const Entry& a, const Entry& b) { return a.order < b.order; }
     struct UntilEarlier {
         bool operator()(const RoutineTask& a, const RoutineTask& b) const {
             return a.until != b.until ? a.until < b.until : a.order < b.order;
