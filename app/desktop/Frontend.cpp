@@ -13,6 +13,7 @@
 #include <imgui.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/HookOrder.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiSystem.h"
 
@@ -130,17 +131,21 @@ void Frontend::HookIntoEngine() {
             if (auto p = weak.lock(); p && (*p)->inFrame_) f(**p);
         };
     };
-    engine_.AddPhaseHook(eng::Phase::FrameStart, with([](Frontend& fe) {
+    engine_.AddPhaseHook(eng::Phase::FrameStart, "desktop.frame-start", eng::hook_order::kAfterEngine,
+                         with([](Frontend& fe) {
                              fe.frameStart_ = NowMs();
                              fe.steps_ = 0;
                          }));
-    engine_.AddPhaseHook(eng::Phase::PhysicsStep, with([](Frontend& fe) { ++fe.steps_; }));
-    engine_.AddPhaseHook(eng::Phase::Input, with([](Frontend& fe) {
+    engine_.AddPhaseHook(eng::Phase::PhysicsStep, "desktop.count-steps", eng::hook_order::kAfterEngine,
+                         with([](Frontend& fe) { ++fe.steps_; }));
+    engine_.AddPhaseHook(eng::Phase::Input, "desktop.input-mark", eng::hook_order::kAfterEngine,
+                         with([](Frontend& fe) {
                              fe.inputStart_ = NowMs();
                              fe.profile_.physicsMs = static_cast<float>(fe.inputStart_ - fe.frameStart_);
                              fe.profile_.physicsSteps = fe.steps_;
                          }));
-    engine_.AddPhaseHook(eng::Phase::Render, with([](Frontend& fe) {
+    engine_.AddPhaseHook(eng::Phase::Render, "desktop.draw", eng::hook_order::kAfterEngine,
+                         with([](Frontend& fe) {
                              const double start = NowMs();
                              fe.profile_.updateMs = static_cast<float>(start - fe.inputStart_);
                              fe.Draw();

@@ -58,6 +58,9 @@ void Inspector::Draw(eng::Engine& engine, const InspectorContext& context) {
                         p.x, p.y, input->PointerHeld() ? " held" : "", input->Touches().size(),
                         input->ScreenSize().x, input->ScreenSize().y);
         }
+        if (ImGui::CollapsingHeader("Phase hooks"))
+            for (const eng::PhaseHookInfo& h : engine.PhaseHooks())
+                ImGui::Text("%-12s %5d  %s", eng::PhaseName(h.phase), h.order, h.name.c_str());
     }
     ImGui::End();
 

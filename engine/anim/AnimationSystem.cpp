@@ -4,11 +4,13 @@
 
 #include "engine/anim/AnimatedComponent.h"
 #include "engine/content/Registry.h"
+#include "engine/core/HookOrder.h"
 
 namespace eng {
 
 AnimationSystem::AnimationSystem(Engine& engine) : engine_(engine) {
-    engine.AddPhaseHook(Phase::Animate, [this](float delta) { Advance(delta); });
+    engine.AddPhaseHook(Phase::Animate, "animation", hook_order::kAnimation,
+                        [this](float delta) { Advance(delta); });
 }
 
 void AnimationSystem::Add(AnimatedComponent& component) {

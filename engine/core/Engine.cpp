@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cassert>
 #include <cxxabi.h>
-#include <deque>
 #include <unordered_set>
 
 #include "engine/core/Scheduler.h"
@@ -98,8 +97,21 @@ struct Engine::Impl {
 
     Scheduler scheduler;
 
-    // A deque, so a hook added while a phase runs never moves the one being called.
-    std::deque<std::function<void(float)>> hooks[static_cast<size_t>(Phase::Count)];
+    struct Hook {
+        std::string name;
+        int order;
+        PhaseHookId id;
+        std::function<void(float)> fn;
+        bool removed = false;
+    };
+    struct HookList {
+        std::vector<std::unique_ptr<Hook>> hooks; // by order, then by adding
+        int running = 0;
+        uint64_t insertions = 0;
+        bool holes = false;
+    };
+    HookList hooks[static_cast<size_t>(Phase::Count)];
+    uint32_t nextHookId = 0;
     double physicsAccumulator = 0.0;
     bool destroying = false;
 };
@@ -145,8 +157,47 @@ void Engine::SetPrefs(std::unique_ptr<Prefs> prefs) {
     prefs_ = prefs ? std::move(prefs) : std::make_unique<MemoryPrefs>();
 }
 
-void Engine::AddPhaseHook(Phase phase, std::function<void(float)> hook) {
-    impl_->hooks[static_cast<size_t>(phase)].push_back(std::move(hook));
+const char* PhaseName(Phase phase) {
+    static constexpr const char* kNames[] = {"FrameStart", "PhysicsStep", "Input",
+                                             "Animate",    "Render",      "FrameEnd"};
+    const auto i = static_cast<size_t>(phase);
+    return i < std::size(kNames) ? kNames[i] : "?";
+}
+
+PhaseHookId Engine::AddPhaseHook(Phase phase, std::string name, int order, std::function<void(float)> hook) {
+    if (phase >= Phase::Count || !hook) return {};
+    auto& list = impl_->hooks[static_cast<size_t>(phase)];
+    const PhaseHookId id{++impl_->nextHookId};
+    auto at = std::upper_bound(list.hooks.begin(), list.hooks.end(), order,
+                               [](int o, const std::unique_ptr<Impl::Hook>& h) { return o < h->order; });
+    list.hooks.insert(at,
+                      std::make_unique<Impl::Hook>(Impl::Hook{std::move(name), order, id, std::move(hook)}));
+    ++list.insertions;
+    return id;
+}
+
+void Engine::RemovePhaseHook(PhaseHookId id) {
+    if (!id) return;
+    for (auto& list : impl_->hooks) {
+        auto it = std::find_if(list.hooks.begin(), list.hooks.end(),
+                               [&](const std::unique_ptr<Impl::Hook>& h) { return h->id == id; });
+        if (it == list.hooks.end()) continue;
+        if (list.running) {
+            (*it)->removed = true; // the list holds still while it is walked
+            list.holes = true;
+        } else {
+            list.hooks.erase(it);
+        }
+        return;
+    }
+}
+
+std::vector<PhaseHookInfo> Engine::PhaseHooks() const {
+    std::vector<PhaseHookInfo> out;
+    for (size_t p = 0; p < static_cast<size_t>(Phase::Count); ++p)
+        for (const auto& h : impl_->hooks[p].hooks)
+            if (!h->removed) out.push_back({static_cast<Phase>(p), h->name, h->order, h->id});
+    return out;
 }
 
 // ---- handles ----------------------------------------------------------------------------------
@@ -593,9 +644,23 @@ bool Engine::IsInvoking(const Component& owner, std::string_view name, bool any)
 // ---- the frame --------------------------------------------------------------------------------
 
 void Engine::RunPhase(Phase p, float dt) {
-    auto& hooks = impl_->hooks[static_cast<size_t>(p)];
-    for (size_t i = 0; i < hooks.size(); ++i)
-        hooks[i](dt);
+    auto& list = impl_->hooks[static_cast<size_t>(p)];
+    ++list.running;
+    for (size_t i = 0; i < list.hooks.size(); ++i) {
+        Impl::Hook* h = list.hooks[i].get();
+        if (h->removed) continue;
+        const uint64_t insertions = list.insertions;
+        h->fn(dt);
+        if (list.insertions != insertions) // hooks were added: carry on after this one, wherever it is now
+            i = static_cast<size_t>(
+                std::find_if(list.hooks.begin(), list.hooks.end(),
+                             [h](const std::unique_ptr<Impl::Hook>& x) { return x.get() == h; }) -
+                list.hooks.begin());
+    }
+    if (--list.running == 0 && list.holes) {
+        list.holes = false;
+        std::erase_if(list.hooks, [](const std::unique_ptr<Impl::Hook>& h) { return h->removed; });
+    }
 }
 
 void Engine::PhysicsSteps() {

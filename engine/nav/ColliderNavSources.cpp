@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/HookOrder.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -30,17 +31,18 @@ void UseWalkableColliders(Engine& engine) {
         }
     });
     // Colliders are static ground: only their coming and going changes the mesh.
-    engine.AddPhaseHook(Phase::FrameStart, [&physics, &nav, &watch](float) {
-        if (physics.ColliderSetVersion() == watch.version) return;
-        watch.version = physics.ColliderSetVersion();
-        std::vector<Handle> now;
-        for (Collider* c : physics.WalkableColliders())
-            now.push_back(c->GetHandle());
-        if (now != watch.last) {
-            watch.last = std::move(now);
-            nav.MarkSceneChanged();
-        }
-    });
+    engine.AddPhaseHook(Phase::FrameStart, "nav.watch-colliders", hook_order::kNavWatchColliders,
+                        [&physics, &nav, &watch](float) {
+                            if (physics.ColliderSetVersion() == watch.version) return;
+                            watch.version = physics.ColliderSetVersion();
+                            std::vector<Handle> now;
+                            for (Collider* c : physics.WalkableColliders())
+                                now.push_back(c->GetHandle());
+                            if (now != watch.last) {
+                                watch.last = std::move(now);
+                                nav.MarkSceneChanged();
+                            }
+                        });
 }
 
 } // namespace eng

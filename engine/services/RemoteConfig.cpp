@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "engine/core/Engine.h"
+#include "engine/core/HookOrder.h"
 #include "engine/services/ServiceLog.h"
 
 namespace eng {
@@ -27,7 +28,8 @@ int32_t Saturate(long double v) {
 } // namespace
 
 RemoteConfig::RemoteConfig(Engine& engine) : engine_(engine) {
-    engine.AddPhaseHook(Phase::FrameStart, [this](float) { FrameStart(); });
+    engine.AddPhaseHook(Phase::FrameStart, "remote-config", hook_order::kRemoteConfig,
+                        [this](float) { FrameStart(); });
 }
 
 bool RemoteConfig::LoadFile(const std::string& path) {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/core/Engine.h"
+#include "engine/core/HookOrder.h"
 #include "engine/services/ServiceLog.h"
 
 extern char** environ;
@@ -38,7 +39,8 @@ std::string Printable(std::string_view url) {
 } // namespace
 
 UrlOpener::UrlOpener(Engine& engine) : engine_(engine) {
-    engine.AddPhaseHook(Phase::FrameEnd, [this](float) { Reap(false); });
+    engine.AddPhaseHook(Phase::FrameEnd, "url-opener", hook_order::kUrlOpener,
+                        [this](float) { Reap(false); });
 }
 
 UrlOpener::~UrlOpener() {
