@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Options.h"
+#include "app/Printable.h"
 #include "app/Session.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/SqlitePrefs.h"
@@ -68,12 +69,12 @@ int RunProgram(int argc, char** argv) {
     std::string error;
     auto dataDir = ResolveDataDir(options, error);
     if (!dataDir) {
-        std::fprintf(stderr, "reefkeeper: %s\n", error.c_str());
+        std::fprintf(stderr, "reefkeeper: %s\n", Printable(error).c_str());
         return 1;
     }
     eng::DataDirLock lock(*dataDir);
     if (!lock.Held()) {
-        std::fprintf(stderr, "reefkeeper: %s\n", lock.Message().c_str());
+        std::fprintf(stderr, "reefkeeper: %s\n", Printable(lock.Message()).c_str());
         return 3;
     }
     auto prefs = std::make_unique<eng::SqlitePrefs>((*dataDir / "prefs.db").string());

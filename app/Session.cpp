@@ -5,6 +5,7 @@
 
 #include "app/EngineBindings.h"
 #include "app/ObservedPrefs.h"
+#include "app/Printable.h"
 #include "app/Registrations.h"
 #include "app/desktop/Desktop.h"
 #include "engine/content/ContentLibrary.h"
@@ -77,7 +78,8 @@ int RunSession(const Options& options, const std::filesystem::path& dataDir,
     auto& library = engine.State<eng::ContentLibrary>();
     const bool mounted = scenes.Mount(contentDir);
     if (!mounted || !library.Report().Lines().empty()) {
-        std::fprintf(stderr, "reefkeeper: the content in %s has problems:\n", contentDir.c_str());
+        std::fprintf(stderr, "reefkeeper: the content in %s has problems:\n",
+                     Printable(contentDir.string()).c_str());
         for (const auto& line : library.Report().Lines())
             std::fprintf(stderr, "  %s\n", line.c_str());
         if (!mounted) std::fprintf(stderr, "  the content folder could not be mounted\n");

@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
+#include "app/Printable.h"
 #include "app/desktop/AudioDevice.h"
 #include "app/desktop/DesktopServices.h"
 #include "app/desktop/Frontend.h"
@@ -144,10 +145,10 @@ int RenderScreenshot(eng::Engine& engine, const std::string& path, int frames, i
         return 1;
     }
     if (!WritePng(r.image, path)) {
-        std::fprintf(stderr, "screenshot: cannot write %s\n", path.c_str());
+        std::fprintf(stderr, "screenshot: cannot write %s\n", Printable(path).c_str());
         return 3;
     }
-    std::printf("screenshot: wrote %s (%dx%d, %d frames, %.2f ms per frame on %s)\n", path.c_str(),
+    std::printf("screenshot: wrote %s (%dx%d, %d frames, %.2f ms per frame on %s)\n", Printable(path).c_str(),
                 r.image.width, r.image.height, frames, r.times.meanMs, r.renderer.c_str());
     return 0;
 }
