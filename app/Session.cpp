@@ -1,5 +1,7 @@
 #include "app/Session.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -112,9 +114,12 @@ int RunSession(const Options& options, const std::filesystem::path& dataDir,
         desktop::DesktopOptions window;
         if (options.width) window.width = options.width;
         if (options.height) window.height = options.height;
-        if (options.seconds > 0) window.maxFrames = static_cast<int>(options.seconds * 60.0);
+        // At least one frame: a fraction of a frame must not mean "until the window closes".
+        if (options.seconds > 0) window.maxFrames = std::max(1, static_cast<int>(std::lround(options.seconds * 60.0)));
+        window.quitRequested = [] { return eng::QuitSignal::Requested(); };
         const int rc = desktop::RunWindowed(engine, window);
         if (rc == 0) {
+            if (eng::QuitSignal::Requested()) std::printf("quit requested\n");
             // Closing the window delivered the quit, and the hub saved; commit what may be pending.
             quiet = true;
             engine.GetPrefs().Save();

@@ -59,6 +59,10 @@ int RunWindowed(eng::Engine& engine, const DesktopOptions& options) {
     auto last = Clock::now();
     int frames = 0;
     while (frontend->PumpEvents()) {
+        if (options.quitRequested && options.quitRequested()) {
+            engine.SendAppQuit();
+            break;
+        }
         if (frontend->Minimised()) {
             // A minimised game does not run, like a phone app in the background; the time away is
             // not handed to the engine as one long frame.

@@ -2,6 +2,7 @@
 // engine state each frame and owns no game state. See docs/desktop.md.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct DesktopOptions {
     bool vsync = true;
     int maxFrames = 0;          // leave after this many frames (0: until the window closes)
     InputSink* input = nullptr; // where pointer and key events go; the engine's input when absent
+    // Polled once a frame; true ends the run as closing the window does (the game is told it
+    // quits). The program passes its signal flag, so Ctrl-C or a SIGTERM saves and closes.
+    std::function<bool()> quitRequested;
 };
 
 // Runs the game in a resizable window until it is closed. Returns 0, or non-zero with a message
