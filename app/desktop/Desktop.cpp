@@ -39,8 +39,9 @@ int RunWindowed(eng::Engine& engine, const DesktopOptions& options) {
 
     FrontendSpec spec;
     spec.window.title = options.title;
-    spec.window.width = std::clamp(options.width, 64, 8192);
-    spec.window.height = std::clamp(options.height, 64, 8192);
+    const bool fit = options.width <= 0 || options.height <= 0;
+    spec.window.width = fit ? 0 : std::clamp(options.width, 64, 8192);
+    spec.window.height = fit ? 0 : std::clamp(options.height, 64, 8192);
     spec.window.vsync = options.vsync;
     spec.inspector = options.inspector;
     spec.input = options.input;

@@ -18,8 +18,8 @@ class InputSink;
 
 struct DesktopOptions {
     std::string title = "Reefkeeper";
-    int width = 540; // a phone held upright
-    int height = 960;
+    int width = 0; // 0 x 0: a phone held upright, as large as fits the display (at most 540 x 960)
+    int height = 0;
     bool inspector = false; // open the F1 inspector at start
     bool vsync = true;
     int maxFrames = 0;          // leave after this many frames (0: until the window closes)
