@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Identity.h"
 #include "app/Options.h"
 #include "app/Printable.h"
 #include "app/Session.h"
@@ -41,7 +42,7 @@ int DumpPrefs(const eng::Prefs& prefs) {
 }
 
 std::optional<std::filesystem::path> ResolveDataDir(const Options& o, std::string& error) {
-    if (o.dataDir.empty()) return eng::OpenDataDir(error);
+    if (o.dataDir.empty()) return eng::OpenDataDir(ThisProgram().id, error);
     std::error_code ec;
     std::filesystem::create_directories(o.dataDir, ec);
     if (ec || !std::filesystem::is_directory(o.dataDir)) {
@@ -65,6 +66,10 @@ int RunProgram(int argc, char** argv) {
         std::fputs(UsageText().c_str(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("%s %s\n", ThisProgram().id.c_str(), ProgramVersion());
+        return 0;
+    }
 
     std::string error;
     auto dataDir = ResolveDataDir(options, error);
@@ -72,7 +77,7 @@ int RunProgram(int argc, char** argv) {
         std::fprintf(stderr, "reefkeeper: %s\n", Printable(error).c_str());
         return 1;
     }
-    eng::DataDirLock lock(*dataDir);
+    eng::DataDirLock lock(*dataDir, ThisProgram());
     if (!lock.Held()) {
         std::fprintf(stderr, "reefkeeper: %s\n", Printable(lock.Message()).c_str());
         return 3;

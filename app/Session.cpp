@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/EngineBindings.h"
+#include "app/Identity.h"
 #include "app/ObservedPrefs.h"
 #include "app/Printable.h"
 #include "app/Registrations.h"
@@ -66,6 +67,7 @@ int RunSession(const Options& options, const std::filesystem::path& dataDir,
     RegisterAll(engine);
     BindEngineServices(engine);
     BindScenes(engine);
+    TellGameAboutProgram(engine);
 
     auto& analytics = engine.State<eng::Analytics>();
     analytics.SetLogFile((dataDir / "analytics.jsonl").string());
@@ -74,8 +76,13 @@ int RunSession(const Options& options, const std::filesystem::path& dataDir,
     remote.Start(kRemoteConfigDelay);
     engine.State<eng::UrlOpener>().SetSystemOpening(!options.headless);
 
-    const std::filesystem::path contentDir =
-        options.contentDir.empty() ? RK_DEFAULT_CONTENT_DIR : options.contentDir;
+    std::string contentError;
+    const auto found = FindContentDir(options.contentDir, ProgramDir(), contentError);
+    if (!found) {
+        std::fprintf(stderr, "reefkeeper: %s\n", contentError.c_str());
+        return 1;
+    }
+    const std::filesystem::path& contentDir = *found;
     auto& scenes = engine.State<eng::SceneManager>();
     auto& library = engine.State<eng::ContentLibrary>();
     const bool mounted = scenes.Mount(contentDir);
@@ -112,6 +119,7 @@ int RunSession(const Options& options, const std::filesystem::path& dataDir,
 
     if (!options.headless && HasDisplay()) {
         desktop::DesktopOptions window;
+        window.title = ThisProgram().title;
         if (options.width) window.width = options.width;
         if (options.height) window.height = options.height;
         // At least one frame: a fraction of a frame must not mean "until the window closes".
