@@ -112,14 +112,17 @@ int RunSession(const Options& options, const std::filesystem::path& dataDir,
     if (!options.screenshot.empty()) {
         // A picture of the game, not a session: nothing is saved.
         quiet = true;
+        desktop::RenderOptions render;
+        render.shadows = options.shadows.value_or(true);
         return desktop::RenderScreenshot(engine, options.screenshot, options.frames,
                                          options.width ? options.width : 1280,
-                                         options.height ? options.height : 720);
+                                         options.height ? options.height : 720, render);
     }
 
     if (!options.headless && HasDisplay()) {
         desktop::DesktopOptions window;
         window.title = ThisProgram().title;
+        window.render.shadows = options.shadows.value_or(true);
         if (options.width) window.width = options.width;
         if (options.height) window.height = options.height;
         // At least one frame: a fraction of a frame must not mean "until the window closes".
