@@ -107,6 +107,7 @@ OffscreenResult RenderOffscreen(eng::Engine& engine, const OffscreenSpec& offscr
     auto frontend = Frontend::Create(engine, spec, result.error);
     if (!frontend) return result;
     result.renderer = frontend->Window().RendererName();
+    result.samples = frontend->Window().Samples();
     const float dt = 1.0f / 60.0f;
     const int frames = offscreen.frames;
     double sum = 0;
@@ -115,6 +116,7 @@ OffscreenResult RenderOffscreen(eng::Engine& engine, const OffscreenSpec& offscr
         double ms = 0;
         frontend->PumpEvents();
         frontend->Frame(dt);
+        result.shadowPasses += frontend->LastStats().shadowPasses;
         if (i == frames - 1) {
             // The picture is read before the swap, and the reading is not the frame's cost.
             glFinish();

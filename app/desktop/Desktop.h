@@ -60,6 +60,8 @@ struct OffscreenResult {
     Image image;       // the last frame
     FrameTimes times;
     std::string renderer;
+    int samples = 0;      // multisampling the window got
+    int shadowPasses = 0; // shadow maps drawn over the run (a still scene keeps the one it has)
 };
 
 struct OffscreenSpec {
