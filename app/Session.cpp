@@ -126,7 +126,8 @@ int RunSession(const Options& options, const std::filesystem::path& dataDir,
         if (options.width) window.width = options.width;
         if (options.height) window.height = options.height;
         // At least one frame: a fraction of a frame must not mean "until the window closes".
-        if (options.seconds > 0) window.maxFrames = std::max(1, static_cast<int>(std::lround(options.seconds * 60.0)));
+        if (options.seconds > 0)
+            window.maxFrames = std::max(1, static_cast<int>(std::lround(options.seconds * 60.0)));
         window.quitRequested = [] { return eng::QuitSignal::Requested(); };
         const int rc = desktop::RunWindowed(engine, window);
         if (rc == 0) {

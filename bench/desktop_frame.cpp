@@ -94,7 +94,10 @@ void Frame(benchmark::State& state, Case c) {
 
 } // namespace
 
-BENCHMARK_CAPTURE(Frame, Greybox, Case{What::Greybox})->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Frame, Greybox, Case{What::Greybox})
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Frame, World1WithHud, Case{What::World1})
     ->UseManualTime()
     ->Iterations(5)

@@ -25,9 +25,9 @@ struct DesktopOptions {
     int height = 0;
     bool inspector = false; // open the F1 inspector at start
     bool vsync = true;
-    int samples = -1;            // multisampling; -1: 4 on a GPU, none on software GL
-    RenderOptions render;        // shadows and their map
-    int maxFrames = 0;           // leave after this many frames (0: until the window closes)
+    int samples = -1;           // multisampling; -1: 4 on a GPU, none on software GL
+    RenderOptions render;       // shadows and their map
+    int maxFrames = 0;          // leave after this many frames (0: until the window closes)
     InputSink* input = nullptr; // where pointer and key events go; the engine's input when absent
     // Polled once a frame; true ends the run as closing the window does (the game is told it
     // quits). The program passes its signal flag, so Ctrl-C or a SIGTERM saves and closes.
@@ -72,7 +72,7 @@ struct OffscreenSpec {
     // A shown window instead of an invisible one: under a display server each swap then copies
     // the frame to the screen, as a played window's does.
     bool visible = false;
-    int samples = -1;            // multisampling; -1: the front end's choice (none on software GL)
+    int samples = -1; // multisampling; -1: the front end's choice (none on software GL)
     RenderOptions render;
 };
 

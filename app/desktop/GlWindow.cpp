@@ -70,7 +70,7 @@ std::unique_ptr<GlWindow> GlWindow::Open(const WindowSpec& spec, std::string& er
         SDL_Rect usable{};
         // An unknown display is taken for the smallest common screen.
         size = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? FitUprightWindow({usable.w, usable.h})
-                                                          : FitUprightWindow({1280, 720});
+                                                           : FitUprightWindow({1280, 720});
     }
 
     // Multisampling is chosen with the window, before the renderer is known. Left to us, a

@@ -309,8 +309,8 @@ struct SceneRenderer::Gl {
         glBindTexture(GL_TEXTURE_2D, shadowTex);
         // 16 bits resolve 4 mm over the light's depth range, far finer than the bias, at half the
         // memory traffic of 24.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
-                     nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_SHORT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -442,8 +442,8 @@ namespace {
 
 // The light's view of the ground around where the camera looks, snapped to whole shadow-map texels
 // so that shadow edges do not crawl as the camera moves.
-glm::mat4 LightViewProjection(const DirectionalLight& light, const eng::Camera& camera,
-                              float shadowDistance, int mapSize) {
+glm::mat4 LightViewProjection(const DirectionalLight& light, const eng::Camera& camera, float shadowDistance,
+                              int mapSize) {
     const glm::vec3 eye = camera.Object().Position(), fwd = camera.Object().Forward();
     const float radius = std::max(shadowDistance, 1.0f) * 0.5f;
     glm::vec3 centre = eye + fwd * radius;
