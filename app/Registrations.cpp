@@ -26,7 +26,7 @@ namespace app {
 
 namespace {
 // The game drives labels and images through these names (game/ui/UiBindings.h).
-void RegisterUiOps(eng::ComponentRegistry& r) {
+void RegisterUiOps(eng::Registry& r) {
     using eng::CallArg;
     r.RegisterOp<eng::Text>("SetText", [](eng::Text& t, const CallArg& a) { t.text = a.AsString(); });
     r.RegisterOp<eng::Graphic>("SetAlpha",
@@ -48,13 +48,12 @@ void RegisterAll(eng::Engine& engine) {
     engine.State<eng::ContentLibrary>();
     engine.State<eng::SceneManager>();
 
-    auto& components = engine.State<eng::ComponentRegistry>();
-    auto& assets = engine.State<eng::AssetRegistry>();
+    auto& components = engine.State<eng::Registry>();
     eng::RegisterPhysicsComponents(components);
     eng::RegisterNavComponents(components);
     eng::RegisterAnimationTypes(engine);
     eng::RegisterUiComponents(components);
-    eng::RegisterAudioTypes(components, assets);
+    eng::RegisterAudioTypes(components);
     eng::RegisterRenderComponents(components);
     RegisterUiOps(components);
     game::RegisterGame(engine);

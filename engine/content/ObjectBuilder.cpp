@@ -28,7 +28,7 @@ const KeySet kInstanceKeys = {"template", "name",  "tag",        "layer",     "a
 
 ObjectBuilder::ObjectBuilder(Engine& engine, std::string file, bool allowHandles, int depth)
     : engine_(engine), library_(engine.State<ContentLibrary>()), file_(std::move(file)),
-      depth_(depth), context_{library_.Report(), file_, &engine.State<AssetRegistry>(), &resolver_,
+      depth_(depth), context_{library_.Report(), file_, &engine.State<AssetStore>(), &resolver_,
                               allowHandles} {}
 
 void ObjectBuilder::Report(const std::string& path, std::string_view message) {
@@ -151,7 +151,7 @@ void ObjectBuilder::AddComponents(GameObject& object, const Json& list, const st
         Report(path, "expected a list");
         return;
     }
-    const auto& registry = engine_.State<ComponentRegistry>();
+    const auto& registry = engine_.State<Registry>();
     for (size_t i = 0; i < list.size(); ++i) {
         const Json& entry = list[i];
         const std::string entryPath = JsonPathIndex(path, i);

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "game/core/PooledComponent.h"
@@ -175,6 +176,15 @@ void PooledComponent::OnDisable() {
     if (IsDestroyed() || Object().IsDestroyed()) return;
     Object().SetActive(false);
     NotifyFree();
+}
+
+void PooledComponent::Bind(eng::TypeBinder<PooledComponent>& b) {
+    b.Op("PreLoad", [](PooledComponent& c, const eng::CallArg& a) {
+        if (a.IsNone())
+            c.PreLoad();
+        else
+            c.PreLoad(a.AsInt());
+    });
 }
 
 } // namespace game

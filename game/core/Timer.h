@@ -12,6 +12,7 @@ namespace game {
 
 class Timer : public eng::Component {
 public:
+    static void Bind(eng::TypeBinder<Timer>& b);
     eng::Ref<eng::Component> Time_txt; // label showing the remaining time
     float TimerSpeed = 1.0f;
     std::function<void()> OnFinish;

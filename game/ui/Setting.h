@@ -12,6 +12,7 @@ namespace game {
 
 class Setting : public eng::Component {
 public:
+    static void Bind(eng::TypeBinder<Setting>& b);
     static constexpr const char* VibrationKey = "Vibrate";
     static constexpr const char* SoundKey = "Sound";
     static constexpr const char* MusicKey = "Music";

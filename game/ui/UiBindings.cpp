@@ -8,7 +8,7 @@ namespace {
 bool Call(const eng::Ref<eng::Component>& target, const char* op, eng::CallArg arg) {
     eng::Component* c = target.Get();
     if (!c) return false;
-    return c->GetEngine().State<eng::ComponentRegistry>().Call(*c, op, arg);
+    return c->GetEngine().State<eng::Registry>().Call(*c, op, arg);
 }
 } // namespace
 

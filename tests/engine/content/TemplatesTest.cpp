@@ -113,7 +113,7 @@ TEST_F(TemplatesTest, CloneRemapsInsideReferencesAndKeepsOutsideOnes) {
     kinds->mood = Mood::Busy;
     kinds->target = outside;
     kinds->targets = {original->FindChild("Glass"), outside};
-    kinds->sound = engine.State<AssetRegistry>().Find<Sound>("Splash");
+    kinds->sound = engine.State<AssetStore>().Find<Sound>("Splash");
     original->FindChild("Glass")->GetComponent<Counter>()->total = 77;
     original->FindChild("Glass")->SetActive(false);
 
@@ -154,7 +154,7 @@ TEST_F(TemplatesTest, CloneLeavesOutComponentsItCannotMake) {
 }
 
 TEST_F(TemplatesTest, DataAssetsNameEachOtherAcrossFiles) {
-    auto& assets = engine.State<AssetRegistry>();
+    auto& assets = engine.State<AssetStore>();
     auto* items = assets.Find<Catalogue>("Items");
     ASSERT_NE(items, nullptr);
     EXPECT_EQ(items->main, assets.Find<Sound>("Splash")) << "catalogue.json is read before sounds.json";
@@ -163,7 +163,7 @@ TEST_F(TemplatesTest, DataAssetsNameEachOtherAcrossFiles) {
 }
 
 TEST_F(TemplatesTest, ResetAssetRestoresContentAndDefaultValues) {
-    auto& assets = engine.State<AssetRegistry>();
+    auto& assets = engine.State<AssetStore>();
     auto* click = assets.Find<Sound>("Click");
     auto* splash = assets.Find<Sound>("Splash");
     click->volume = 0.9f;

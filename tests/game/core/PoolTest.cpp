@@ -31,9 +31,9 @@ protected:
             o->AddComponent<Note>()->initialPoolSize = 3;
             return o;
         });
-        engine.State<eng::ComponentRegistry>().RegisterOp<Effect>(
+        engine.State<eng::Registry>().RegisterOp<Effect>(
             "Play", [](Effect& e, const eng::CallArg&) { ++e.plays; });
-        engine.State<eng::ComponentRegistry>().RegisterOp<Effect>(
+        engine.State<eng::Registry>().RegisterOp<Effect>(
             "Stop", [](Effect& e, const eng::CallArg&) { ++e.stops; });
         Pool::RegisterTemplate("Splash", [this] {
             auto* o = engine.CreateObject("Splash");

@@ -34,7 +34,7 @@ struct Switchable : eng::Component {
 
 TEST(ScriptableValues, BoolListenerForwardsChangesUntilDestroyed) {
     eng::Engine engine;
-    auto& registry = engine.State<eng::ComponentRegistry>();
+    auto& registry = engine.State<eng::Registry>();
     registry.RegisterOp<Switchable>(
         "Set", [](Switchable& s, const eng::CallArg& a) { s.received.push_back(a.AsBool()); });
     ScriptableBool flag;

@@ -12,7 +12,7 @@ struct FakeLabel : eng::Component {
     int writes = 0;
 
     static void RegisterOps(eng::Engine& engine) {
-        engine.State<eng::ComponentRegistry>().RegisterOp<FakeLabel>("SetText",
+        engine.State<eng::Registry>().RegisterOp<FakeLabel>("SetText",
                                                                      [](FakeLabel& l, const eng::CallArg& a) {
                                                                          l.text = a.AsString();
                                                                          ++l.writes;

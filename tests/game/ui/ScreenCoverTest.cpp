@@ -18,7 +18,7 @@ struct FakeImage : eng::Component {
 class ScreenCoverTest : public ::testing::Test {
 protected:
     ScreenCoverTest() {
-        engine.State<eng::ComponentRegistry>().RegisterOp<FakeImage>("SetAlpha",
+        engine.State<eng::Registry>().RegisterOp<FakeImage>("SetAlpha",
                                                                      [](FakeImage& i, const eng::CallArg& a) {
                                                                          i.alpha = a.AsFloat();
                                                                          ++i.writes;
