@@ -15,6 +15,7 @@ void RegisterUiComponents(Registry& registry) {
     registry.Register<Canvas>();
     registry.Register<RectTransform>();
     registry.Register<CanvasGroup>();
+    registry.RegisterBase<Graphic>();
     registry.Register<Image>();
     registry.Register<Text>();
     registry.Register<Button>();

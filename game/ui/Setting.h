@@ -7,6 +7,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 namespace game {
 
@@ -30,10 +32,10 @@ public:
     // A one-shot haptic pulse, only while vibration is on.
     static void Vibrate(int milliseconds);
 
-    eng::Ref<eng::Component> VibrationIcon, SoundIcon, MusicIcon;
+    eng::Ref<eng::Image> VibrationIcon, SoundIcon, MusicIcon;
     std::string VibrateOff, VibrateOn, SoundOff, SoundOn, MusicOff, MusicOn; // picture names
     eng::Ref<eng::GameObject> settingScreenObject;
-    eng::Ref<eng::Component> versionText;
+    eng::Ref<eng::Text> versionText;
     bool IsOpen = false;
 
     void OnGearClick();

@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/core/DeviceServices.h"
-#include "game/support/FakeLabel.h"
+#include "engine/ui/Text.h"
 #include "game/ui/Setting.h"
 
 using game::Setting;
@@ -46,10 +46,9 @@ TEST(Settings, HapticPulsesPlayOnlyWhileVibrationIsOn) {
 
 TEST(Settings, GearTogglesThePanelAndTheVersionIsShown) {
     eng::Engine engine;
-    test::FakeLabel::RegisterOps(engine);
     auto* panel = engine.CreateObject("SettingsScreen");
     panel->SetActive(false);
-    auto* version = engine.CreateObject("Version")->AddComponent<test::FakeLabel>();
+    auto* version = engine.CreateObject("Version")->AddComponent<eng::Text>();
     Setting::ApplicationVersion() = "2.3.1";
     auto* o = engine.CreateDetached("Gear");
     auto* setting = o->AddComponent<Setting>();
