@@ -57,7 +57,7 @@ std::string& Setting::ApplicationVersion() {
 }
 
 void Setting::Vibrate(int milliseconds) {
-    if (milliseconds > 0 && IsVibrating()) Device::Get().Vibrate(milliseconds);
+    if (IsVibrating()) device::Vibrate(eng::Engine::Get(), milliseconds);
 }
 
 void Setting::Fields(eng::FieldVisitor& v) {

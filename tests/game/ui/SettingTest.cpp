@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
-#include "game/core/DeviceServices.h"
+#include "engine/services/Haptics.h"
 #include "engine/ui/Text.h"
 #include "game/ui/Setting.h"
 
@@ -41,7 +41,10 @@ TEST(Settings, HapticPulsesPlayOnlyWhileVibrationIsOn) {
     Setting::Vibrate(30);
     Setting::SetVibrating(true);
     Setting::Vibrate(7);
-    EXPECT_EQ(game::Device::Recorder()->pulses, (std::vector<int>{12, 7}));
+    std::vector<int> pulses;
+    for (const auto& p : engine.State<eng::Haptics>().Pulses())
+        pulses.push_back(p.milliseconds);
+    EXPECT_EQ(pulses, (std::vector<int>{12, 7}));
 }
 
 TEST(Settings, GearTogglesThePanelAndTheVersionIsShown) {
