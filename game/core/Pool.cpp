@@ -87,6 +87,10 @@ PooledComponent* Pool::TakeFree() {
     if (free_.empty()) return nullptr;
     PooledComponent* p = free_.front().Get();
     free_.erase(free_.begin());
+    // An instance that came back because its component was switched off would otherwise come out
+    // switched off: no updates, and no way back to the pool. The object is still hidden here, so
+    // this delivers nothing until the caller shows it.
+    if (!p->Enabled()) p->SetEnabled(true);
     return p;
 }
 
