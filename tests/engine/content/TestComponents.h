@@ -177,7 +177,6 @@ inline void RegisterTestTypes(Engine& engine) {
 }
 
 inline std::filesystem::path FixtureDir(const std::string& name) {
-    // Not __FILE__: with a compiler cache that path is relative to the build folder.
     return std::filesystem::path(RK_TEST_SOURCE_DIR) / "engine/content/fixtures" / name;
 }
 
