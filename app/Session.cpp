@@ -65,7 +65,6 @@ int RunSession(const Options& options, const std::filesystem::path& dataDir,
     eng::Engine engine(std::move(config));
     running = &engine;
     RegisterAll(engine);
-    BindEngineServices(engine);
     BindScenes(engine);
     TellGameAboutProgram(engine);
 

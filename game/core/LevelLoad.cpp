@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
 #include "game/analytics/AnalyticsManager.h"
+#include "game/core/RoutineHost.h"
 #include "game/core/SaveData.h"
 #include "game/core/SceneLoader.h"
 #include "game/ui/ScreenCover.h"
@@ -173,6 +175,8 @@ void LevelLoad::MakeSceneInert() {
     }
     for (eng::GameObject* root : roots)
         if (root->Scene() != eng::kPersistentScene && !root->IsDestroyed()) root->SetActive(false);
+    // The persistent host keeps running across scenes, so its routines are stopped here.
+    RoutineHost::StopWorldRoutines();
 }
 
 eng::Routine LevelLoad::WorldChange(int index) {
@@ -203,6 +207,12 @@ eng::Routine LevelLoad::WorldChange(int index) {
     ScreenCover::Cover(false, CoverDuration / 2, 1.0f);
     co_await eng::WaitSeconds{CoverDuration / 2};
     s.changingWorld = false;
+}
+
+void LevelLoad::Bind(eng::TypeBinder<LevelLoad>& b) {
+    b.Op("LoadLevel", [](LevelLoad&, const eng::CallArg& a) { LoadLevel(a.AsInt()); });
+    b.Op("FirstLoad", [](LevelLoad& c, const eng::CallArg& a) { c.FirstLoad(a.AsBool(true)); });
+    b.Op("AllowSceneActivation", &LevelLoad::AllowSceneActivation);
 }
 
 } // namespace game
