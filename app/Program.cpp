@@ -6,7 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Identity.h"
 #include "app/Options.h"
+#include "app/Printable.h"
 #include "app/Session.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/SqlitePrefs.h"
@@ -40,7 +42,7 @@ int DumpPrefs(const eng::Prefs& prefs) {
 }
 
 std::optional<std::filesystem::path> ResolveDataDir(const Options& o, std::string& error) {
-    if (o.dataDir.empty()) return eng::OpenDataDir(error);
+    if (o.dataDir.empty()) return eng::OpenDataDir(ThisProgram().id, error);
     std::error_code ec;
     std::filesystem::create_directories(o.dataDir, ec);
     if (ec || !std::filesystem::is_directory(o.dataDir)) {
@@ -77,22 +79,26 @@ int RunProgram(int argc, char** argv) {
         std::fputs(ExitStatusText(), stdout);
         return kExitOk;
     }
+    if (options.version) {
+        std::printf("%s %s\n", ThisProgram().id.c_str(), ProgramVersion());
+        return 0;
+    }
 
     std::string error;
     auto dataDir = ResolveDataDir(options, error);
     if (!dataDir) {
-        std::fprintf(stderr, "reefkeeper: %s\n", error.c_str());
+        std::fprintf(stderr, "reefkeeper: %s\n", Printable(error).c_str());
         return kExitDataDir;
     }
-    eng::DataDirLock lock(*dataDir);
+    eng::DataDirLock lock(*dataDir, ThisProgram());
     if (lock.GetStatus() == eng::DataDirLock::Status::Busy) {
-        std::fprintf(stderr, "reefkeeper: %s\n", lock.Message().c_str());
+        std::fprintf(stderr, "reefkeeper: %s\n", Printable(lock.Message()).c_str());
         return kExitRunning;
     }
     // A dump only reads, so a folder it cannot write (no lock file there) does not stop it.
     if (!lock.Held() && !options.dumpPrefs) {
-        std::fprintf(stderr, "reefkeeper: cannot use the data folder %s: %s\n", dataDir->c_str(),
-                     lock.Message().c_str());
+        std::fprintf(stderr, "reefkeeper: cannot use the data folder %s: %s\n",
+                     Printable(dataDir->string()).c_str(), Printable(lock.Message()).c_str());
         return kExitDataDir;
     }
     eng::SqlitePrefsOptions storeOptions;
@@ -103,7 +109,7 @@ int RunProgram(int argc, char** argv) {
         // Playing on an empty store would look like a fresh start and could save over the player's
         // progress once the store is readable again.
         std::fprintf(stderr, "reefkeeper: the save store %s cannot be read (%s); it is left untouched\n",
-                     prefs->Path().c_str(), prefs->Problem().c_str());
+                     Printable(prefs->Path()).c_str(), Printable(prefs->Problem()).c_str());
         return kExitStoreUnreadable;
     }
     if (options.dumpPrefs) return DumpPrefs(*prefs);

@@ -31,7 +31,7 @@ const KeySet kInstanceKeys = {"template", "name",  "tag",        "layer",     "a
 
 ObjectBuilder::ObjectBuilder(Engine& engine, std::string file, bool allowHandles, int depth)
     : engine_(engine), library_(engine.State<ContentLibrary>()), file_(std::move(file)),
-      depth_(depth), context_{library_.Report(), file_, &engine.State<AssetRegistry>(), &resolver_,
+      depth_(depth), context_{library_.Report(), file_, &engine.State<AssetStore>(), &resolver_,
                               allowHandles} {}
 
 void ObjectBuilder::Report(const std::string& path, std::string_view message) {
@@ -130,21 +130,21 @@ void ObjectBuilder::ApplyCommonKeys(GameObject& object, const Json& entry, const
     }
     if (const Json* j = member("position")) {
         if (auto p = Vec3FromJson(*j))
-            object.localPosition = *p;
+            object.SetLocalPosition(*p);
         else
             Report(JsonPathMember(path, "position"), "expected [x, y, z]");
     }
     if (const Json* j = member("rotation")) {
         if (auto r = RotationFromJson(*j))
-            object.localRotation = *r;
+            object.SetLocalRotation(*r);
         else
             Report(JsonPathMember(path, "rotation"), "expected Euler angles in degrees [x, y, z]");
     }
     if (const Json* j = member("scale")) {
         if (auto s = Vec3FromJson(*j))
-            object.localScale = *s;
+            object.SetLocalScale(*s);
         else if (auto u = FloatFromJson(*j))
-            object.localScale = glm::vec3(*u);
+            object.SetLocalScale(glm::vec3(*u));
         else
             Report(JsonPathMember(path, "scale"), "expected [x, y, z] or a number");
     }
@@ -155,7 +155,7 @@ void ObjectBuilder::AddComponents(GameObject& object, const Json& list, const st
         Report(path, "expected a list");
         return;
     }
-    const auto& registry = engine_.State<ComponentRegistry>();
+    const auto& registry = engine_.State<Registry>();
     for (size_t i = 0; i < list.size(); ++i) {
         const Json& entry = list[i];
         const std::string entryPath = JsonPathIndex(path, i);

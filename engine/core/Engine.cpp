@@ -29,7 +29,7 @@ size_t detail::NextStateIndex() {
 
 std::string_view DemangledName(const std::type_info& t) {
     // Names are interned for the life of the program; there are few component types.
-    static thread_local std::vector<std::pair<const std::type_info*, std::string>> cache;
+    static thread_local std::deque<std::pair<const std::type_info*, std::string>> cache; // stable addresses
     for (const auto& [ti, name] : cache)
         if (*ti == t) return name;
     int status = 0;
@@ -217,6 +217,7 @@ void Engine::Spawn(GameObject* root, GameObject* parent, int scene) {
     MarkLive(*root, parent->scene_);
     root->parent_ = parent;
     parent->children_.push_back(root);
+    root->TransformChanged();
     if (root->activeSelf_ && parent->activeInHierarchy_) Activate(*root);
 }
 

@@ -86,9 +86,8 @@ void Analytics::ProgressionEvent(ProgressionStatus status, const std::vector<std
         joined += (joined.empty() ? "" : ":") + l;
     }
     const char* problem = nullptr;
-    if (status == ProgressionStatus::Undefined)
-        problem = "has no status";
-    else if (levels.empty() || levels.size() > 3)
+    // Undefined is a status the service takes like the others: the game sends it.
+    if (levels.empty() || levels.size() > 3)
         problem = "needs one to three levels";
     else if (emptyLevel)
         problem = "has an empty level";

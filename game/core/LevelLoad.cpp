@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
 #include "game/analytics/AnalyticsManager.h"
 #include "game/core/RoutineHost.h"
@@ -206,6 +207,12 @@ eng::Routine LevelLoad::WorldChange(int index) {
     ScreenCover::Cover(false, CoverDuration / 2, 1.0f);
     co_await eng::WaitSeconds{CoverDuration / 2};
     s.changingWorld = false;
+}
+
+void LevelLoad::Bind(eng::TypeBinder<LevelLoad>& b) {
+    b.Op("LoadLevel", [](LevelLoad&, const eng::CallArg& a) { LoadLevel(a.AsInt()); });
+    b.Op("FirstLoad", [](LevelLoad& c, const eng::CallArg& a) { c.FirstLoad(a.AsBool(true)); });
+    b.Op("AllowSceneActivation", &LevelLoad::AllowSceneActivation);
 }
 
 } // namespace game

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "game/core/PooledComponent.h"
@@ -127,8 +128,8 @@ PooledComponent* Pool::Get(eng::GameObject* parent, bool resetTransform) {
     eng::GameObject& o = p->Object();
     o.SetParent(parent, false);
     if (resetTransform) {
-        o.localPosition = glm::vec3(0.0f);
-        o.localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+        o.SetLocalPosition(glm::vec3(0.0f));
+        o.SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     }
     o.SetActive(true);
     return p;
@@ -140,8 +141,8 @@ PooledComponent* Pool::Get(eng::GameObject* parent, const glm::vec3& relativePos
     if (!p) return nullptr;
     eng::GameObject& o = p->Object();
     o.SetParent(parent, false);
-    o.localPosition = relativePosition;
-    o.localRotation = relativeRotation;
+    o.SetLocalPosition(relativePosition);
+    o.SetLocalRotation(relativeRotation);
     if (enable) o.SetActive(true);
     return p;
 }
@@ -179,6 +180,15 @@ void PooledComponent::OnDisable() {
     if (IsDestroyed() || Object().IsDestroyed()) return;
     Object().SetActive(false);
     NotifyFree();
+}
+
+void PooledComponent::Bind(eng::TypeBinder<PooledComponent>& b) {
+    b.Op("PreLoad", [](PooledComponent& c, const eng::CallArg& a) {
+        if (a.IsNone())
+            c.PreLoad();
+        else
+            c.PreLoad(a.AsInt());
+    });
 }
 
 } // namespace game

@@ -1,5 +1,6 @@
 #include "game/ui/Setting.h"
 
+#include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "game/core/DeviceServices.h"
@@ -56,7 +57,7 @@ std::string& Setting::ApplicationVersion() {
 }
 
 void Setting::Vibrate(int milliseconds) {
-    if (milliseconds > 0 && IsVibrating()) Device::Get().Vibrate(milliseconds);
+    if (IsVibrating()) device::Vibrate(eng::Engine::Get(), milliseconds);
 }
 
 void Setting::Fields(eng::FieldVisitor& v) {
@@ -112,6 +113,15 @@ void Setting::OnMusicClick() {
 void Setting::OnSoundClick() {
     SetSoundOn(!IsSoundOn());
     ShowIcons();
+}
+
+void Setting::Bind(eng::TypeBinder<Setting>& b) {
+    b.Op("OnGearClick", &Setting::OnGearClick);
+    b.Op("SettingScreenActivation", &Setting::SettingScreenActivation);
+    b.Op("OnCloseButtonClicked", &Setting::OnCloseButtonClicked);
+    b.Op("OnVibrateClick", &Setting::OnVibrateClick);
+    b.Op("OnMusicClick", &Setting::OnMusicClick);
+    b.Op("OnSoundClick", &Setting::OnSoundClick);
 }
 
 } // namespace game

@@ -44,7 +44,7 @@ TEST_F(TemplatesTest, EachInstanceIsWiredInsideItself) {
     EXPECT_TRUE(a->ActiveInHierarchy());
     ExpectTankWiredInside(*a);
     ExpectTankWiredInside(*b);
-    EXPECT_EQ(a->Children()[2]->localPosition, glm::vec3(0, 1, 0));
+    EXPECT_EQ(a->Children()[2]->LocalPosition(), glm::vec3(0, 1, 0));
 }
 
 TEST_F(TemplatesTest, HooksRunOnlyOnceFieldsAndReferencesAreSet) {
@@ -73,8 +73,8 @@ TEST_F(TemplatesTest, SceneInstancesTakeOverridesAndExtraParts) {
     EXPECT_TRUE(Reports(engine).empty()) << Reports(engine).front();
     GameObject* big = tank->FindChild("Big Tank");
     ASSERT_NE(big, nullptr);
-    EXPECT_EQ(big->localPosition, glm::vec3(5, 0, 0));
-    EXPECT_EQ(big->localScale, glm::vec3(2));
+    EXPECT_EQ(big->LocalPosition(), glm::vec3(5, 0, 0));
+    EXPECT_EQ(big->LocalScale(), glm::vec3(2));
     EXPECT_FALSE(big->ActiveSelf());
     EXPECT_EQ(big->FindChild("Glass")->GetComponent<Counter>()->total, 42);
     EXPECT_NE(big->FindChild("Lid"), nullptr);
@@ -166,7 +166,7 @@ TEST_F(TemplatesTest, CloneRemapsInsideReferencesAndKeepsOutsideOnes) {
     kinds->mood = Mood::Busy;
     kinds->target = outside;
     kinds->targets = {original->FindChild("Glass"), outside};
-    kinds->sound = engine.State<AssetRegistry>().Find<Sound>("Splash");
+    kinds->sound = engine.State<AssetStore>().Find<Sound>("Splash");
     original->FindChild("Glass")->GetComponent<Counter>()->total = 77;
     original->FindChild("Glass")->SetActive(false);
 
@@ -207,7 +207,7 @@ TEST_F(TemplatesTest, CloneLeavesOutComponentsItCannotMake) {
 }
 
 TEST_F(TemplatesTest, DataAssetsNameEachOtherAcrossFiles) {
-    auto& assets = engine.State<AssetRegistry>();
+    auto& assets = engine.State<AssetStore>();
     auto* items = assets.Find<Catalogue>("Items");
     ASSERT_NE(items, nullptr);
     EXPECT_EQ(items->main, assets.Find<Sound>("Splash")) << "catalogue.json is read before sounds.json";
@@ -216,7 +216,7 @@ TEST_F(TemplatesTest, DataAssetsNameEachOtherAcrossFiles) {
 }
 
 TEST_F(TemplatesTest, ResetAssetRestoresContentAndDefaultValues) {
-    auto& assets = engine.State<AssetRegistry>();
+    auto& assets = engine.State<AssetStore>();
     auto* click = assets.Find<Sound>("Click");
     auto* splash = assets.Find<Sound>("Splash");
     click->volume = 0.9f;

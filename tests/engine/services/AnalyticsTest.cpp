@@ -78,13 +78,23 @@ TEST_F(AnalyticsTest, EveryEventIsRecordedAndAppendedAsOneJsonLine) {
 TEST_F(AnalyticsTest, MalformedEventsAreRefusedAndReported) {
     ASSERT_TRUE(analytics.SetLogFile(file));
     analytics.DesignEvent("");
-    analytics.ProgressionEvent(ProgressionStatus::Undefined, {"Ad"}, 0);
     analytics.ProgressionEvent(ProgressionStatus::Start, {}, 0);
     analytics.ProgressionEvent(ProgressionStatus::Start, {"a", "b", "c", "d"}, 0);
     analytics.ProgressionEvent(ProgressionStatus::Fail, {"Ad", ""}, 0);
     EXPECT_TRUE(analytics.Events().empty());
     EXPECT_TRUE(LogLines().empty());
-    EXPECT_EQ(log.Lines().size(), 5u);
+    EXPECT_EQ(log.Lines().size(), 4u);
+}
+
+// The game sends some progression events with status Undefined; the service takes them.
+TEST_F(AnalyticsTest, ProgressionEventsWithStatusUndefinedAreTaken) {
+    ASSERT_TRUE(analytics.SetLogFile(file));
+    analytics.ProgressionEvent(ProgressionStatus::Undefined, {"Ad"}, 0);
+    ASSERT_EQ(analytics.Events().size(), 1u);
+    EXPECT_EQ(analytics.Events()[0].status, ProgressionStatus::Undefined);
+    ASSERT_EQ(LogLines().size(), 1u);
+    EXPECT_NE(LogLines()[0].find(R"("status":"Undefined")"), std::string::npos) << LogLines()[0];
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST_F(AnalyticsTest, WithoutAWritableLogEventsStayInMemory) {

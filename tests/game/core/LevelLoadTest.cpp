@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "game/analytics/AnalyticsSink.h"
+#include "engine/services/Analytics.h"
 #include "game/core/LevelLoad.h"
 #include "game/core/RoutineHost.h"
 #include "game/core/SaveData.h"
@@ -365,6 +365,5 @@ TEST(HubWithoutInstance, LoadLevelDoesNothing) {
 
 TEST_F(HubTest, HubInitialisesAnalytics) {
     Boot();
-    ASSERT_NE(game::Analytics::Recorder(), nullptr);
-    EXPECT_EQ(game::Analytics::Recorder()->initialisations, 1);
+    EXPECT_TRUE(eng::Engine::Get().State<eng::Analytics>().IsInitialised());
 }

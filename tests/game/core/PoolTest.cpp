@@ -38,9 +38,9 @@ protected:
             o->AddComponent<Note>()->initialPoolSize = 3;
             return o;
         });
-        engine.State<eng::ComponentRegistry>().RegisterOp<Effect>(
+        engine.State<eng::Registry>().RegisterOp<Effect>(
             "Play", [](Effect& e, const eng::CallArg&) { ++e.plays; });
-        engine.State<eng::ComponentRegistry>().RegisterOp<Effect>(
+        engine.State<eng::Registry>().RegisterOp<Effect>(
             "Stop", [](Effect& e, const eng::CallArg&) { ++e.stops; });
         Pool::RegisterTemplate("Ticker", [this] {
             auto* o = engine.CreateObject("Ticker");
@@ -89,10 +89,10 @@ TEST_F(PoolTest, FirstRequestWarmsTheTemplatesPoolSizeAndReusesHiddenInstances) 
 
 TEST_F(PoolTest, ParentedRequestsPlaceTheInstance) {
     auto* parent = engine.CreateObject("Tray");
-    parent->localPosition = {10, 0, 0};
+    parent->SetLocalPosition({10, 0, 0});
     Pool& pool = Pool::Of("Note");
     auto* first = pool.Get(false);
-    first->Object().localPosition = {1, 2, 3};
+    first->Object().SetLocalPosition({1, 2, 3});
     first->Object().SetActive(false);
 
     auto* kept = pool.Get(parent, false);
@@ -102,7 +102,7 @@ TEST_F(PoolTest, ParentedRequestsPlaceTheInstance) {
     EXPECT_FALSE(placed->Object().ActiveSelf());
     EXPECT_EQ(placed->Object().Position(), glm::vec3(10, 1, 0));
     auto* reset = pool.Get(parent, true);
-    EXPECT_EQ(reset->Object().localPosition, glm::vec3(0));
+    EXPECT_EQ(reset->Object().LocalPosition(), glm::vec3(0));
 }
 
 TEST_F(PoolTest, AFreeInstanceIsHandedOutOnlyOnce) {
@@ -187,7 +187,7 @@ TEST_F(PoolTest, ParticlesReturnThroughFinishNotByHiding) {
     auto* p = ParticlePool::Play("Splash", {1, 2, 3}, 2.0f, true);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->Object().Position(), glm::vec3(1, 2, 3));
-    EXPECT_EQ(p->Object().localScale, glm::vec3(2));
+    EXPECT_EQ(p->Object().LocalScale(), glm::vec3(2));
     EXPECT_TRUE(p->IsPlaying());
     auto* effect = p->Object().GetComponent<Effect>();
     EXPECT_EQ(effect->plays, 1);
@@ -212,11 +212,11 @@ TEST_F(PoolTest, ParticlesReturnThroughFinishNotByHiding) {
 TEST_F(PoolTest, ParticleAttachesAndFaces) {
     auto* p = ParticlePool::Play("Splash", {5, 5, 5}, 3.0f, false);
     auto* fish = engine.CreateObject("Fish");
-    fish->localPosition = {1, 0, 0};
+    fish->SetLocalPosition({1, 0, 0});
     p->Attach(fish);
     EXPECT_EQ(p->Object().Parent(), fish);
     EXPECT_EQ(p->Object().Position(), glm::vec3(1, 0, 0));
-    EXPECT_EQ(p->Object().localScale, glm::vec3(1));
+    EXPECT_EQ(p->Object().LocalScale(), glm::vec3(1));
     p->SetForward({1, 0, 0});
     EXPECT_NEAR(p->Object().Forward().x, 1.0f, 1e-5f);
     engine.Destroy(fish); // the effect goes with its target; the pool forgets it
@@ -243,7 +243,7 @@ TEST(SceneHelpers, DeactivatorSelfDisablerAndSnap) {
     auto* leader = engine.CreateObject("Leader");
     follower->target = leader;
     follower->Offset = {0, 2, 0};
-    leader->localPosition = {3, 0, 4};
+    leader->SetLocalPosition({3, 0, 4});
     engine.Step(kFrame);
     EXPECT_EQ(follower->Object().Position(), glm::vec3(3, 2, 4));
 }

@@ -10,7 +10,7 @@
 #include "game/core/ScriptableTimer.h"
 #include "game/core/ScriptableTimerDisplayer.h"
 #include "game/core/Timer.h"
-#include "game/support/FakeLabel.h"
+#include "engine/ui/Text.h"
 
 using game::SaveData;
 
@@ -21,8 +21,7 @@ const eng::DateTime kNow = eng::DateTime::FromCivil(2026, 5, 10, 14, 0, 0);
 class TimerTest : public ::testing::Test {
 protected:
     TimerTest() : engine(Config()) {
-        test::FakeLabel::RegisterOps(engine);
-        label = engine.CreateObject("Label")->AddComponent<test::FakeLabel>();
+        label = engine.CreateObject("Label")->AddComponent<eng::Text>();
         timer = engine.CreateObject("Countdown")->AddComponent<game::Timer>();
         timer->Time_txt = label;
     }
@@ -39,7 +38,7 @@ protected:
     }
 
     eng::Engine engine;
-    test::FakeLabel* label = nullptr;
+    eng::Text* label = nullptr;
     game::Timer* timer = nullptr;
     int finished = 0;
 };

@@ -10,7 +10,7 @@
 #include "engine/content/JsonFieldReader.h"
 #include "engine/core/Engine.h"
 #include "game/economy/ItemTypeData.h"
-#include "game/support/FakeRemote.h"
+#include "game/support/Services.h"
 #include "game/support/JsonFields.h"
 
 using game::ItemType;
@@ -71,20 +71,20 @@ TEST(ItemCatalogue, PricesComeFromTunablesFixedNumbersOrZero) {
     EXPECT_EQ(data.GetTemplate(ItemType::Whale), "Fish_Whale");
 
     eng::Engine configured;
-    test::FakeRemote::Install({{"I_CLOWNFISH_PRICE", 95}});
+    test::SetRemote(configured, {{"I_CLOWNFISH_PRICE", 95}});
     auto remoteData = Catalogue({ItemType::ClownFish});
     EXPECT_EQ(remoteData.GetPrice(ItemType::ClownFish), 95);
 }
 
 TEST(ItemCatalogue, TableIsBuiltOnceAndDuplicatesAreReported) {
     eng::Engine engine;
-    auto& remote = test::FakeRemote::Install({{"I_SEAHORSE_PRICE", 130}});
+    test::SetRemote(engine, {{"I_SEAHORSE_PRICE", 130}});
     auto data = Catalogue({ItemType::SeaHorse, ItemType::SeaHorse});
     data.RawData[1].Template = "Second";
     EXPECT_EQ(data.GetPrice(ItemType::SeaHorse), 130);
     EXPECT_EQ(data.GetTemplate(ItemType::SeaHorse), "Fish_SeaHorse");
     ASSERT_EQ(data.Problems().size(), 1u);
-    remote.values["I_SEAHORSE_PRICE"] = 999;
+    test::SetRemote(engine, {{"I_SEAHORSE_PRICE", 999}});
     EXPECT_EQ(data.GetPrice(ItemType::SeaHorse), 130);
 }
 

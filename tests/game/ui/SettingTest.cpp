@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
-#include "game/core/DeviceServices.h"
-#include "game/support/FakeLabel.h"
+#include "engine/services/Haptics.h"
+#include "engine/ui/Text.h"
 #include "game/ui/Setting.h"
 
 using game::Setting;
@@ -41,15 +41,17 @@ TEST(Settings, HapticPulsesPlayOnlyWhileVibrationIsOn) {
     Setting::Vibrate(30);
     Setting::SetVibrating(true);
     Setting::Vibrate(7);
-    EXPECT_EQ(game::Device::Recorder()->pulses, (std::vector<int>{12, 7}));
+    std::vector<int> pulses;
+    for (const auto& p : engine.State<eng::Haptics>().Pulses())
+        pulses.push_back(p.milliseconds);
+    EXPECT_EQ(pulses, (std::vector<int>{12, 7}));
 }
 
 TEST(Settings, GearTogglesThePanelAndTheVersionIsShown) {
     eng::Engine engine;
-    test::FakeLabel::RegisterOps(engine);
     auto* panel = engine.CreateObject("SettingsScreen");
     panel->SetActive(false);
-    auto* version = engine.CreateObject("Version")->AddComponent<test::FakeLabel>();
+    auto* version = engine.CreateObject("Version")->AddComponent<eng::Text>();
     Setting::ApplicationVersion() = "2.3.1";
     auto* o = engine.CreateDetached("Gear");
     auto* setting = o->AddComponent<Setting>();

@@ -47,7 +47,7 @@ struct Probe : eng::Component {
 class SmallVisualHelpersTest : public test::VisualFixture {
 protected:
     SmallVisualHelpersTest() {
-        engine.State<eng::ComponentRegistry>().RegisterOp<Probe>(
+        engine.State<eng::Registry>().RegisterOp<Probe>(
             "Hear", [](Probe& p, const eng::CallArg& a) { p.heard.push_back(a.AsString()); });
     }
     eng::Animator* MakeFish(eng::GameObject** object = nullptr) {
@@ -77,7 +77,7 @@ TEST_F(SmallVisualHelpersTest, SpinnerTurnsAtAConstantRate) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         eng::GameObject* parent = engine.CreateObject("parent");
-        parent->localRotation = eng::EulerDegrees(c.parentEuler);
+        parent->SetLocalRotation(eng::EulerDegrees(c.parentEuler));
         eng::GameObject* o = engine.CreateObject("spinner", parent);
         auto* s = o->AddComponent<game::ObjectSpinner>();
         s->AngularVelocity = c.velocity;
@@ -135,7 +135,7 @@ TEST_F(SmallVisualHelpersTest, ParamSetterSetsEachKindOfParameter) {
     EXPECT_EQ(anim->GetInt("Locomotion"), 3);
     EXPECT_TRUE(anim->GetBool("Jump"));
 
-    auto& registry = engine.State<eng::ComponentRegistry>();
+    auto& registry = engine.State<eng::Registry>();
     EXPECT_TRUE(registry.Call(*setter, "ResetTrigger", {std::string("Jump")}));
     EXPECT_TRUE(registry.Call(*setter, "SetBoolFalse", {std::string("Feared")}));
     EXPECT_FALSE(anim->GetBool("Jump"));
@@ -184,14 +184,14 @@ TEST_F(SmallVisualHelpersTest, ParticlesTurnWithTheHeadingOnly) {
     eng::GameObject* boat = engine.CreateObject("boat");
     auto* handler = boat->AddComponent<game::WaveParticleHandler>();
     eng::GameObject* wake = engine.CreateObject("wake", boat);
-    wake->localRotation = eng::EulerDegrees({-90, 0, 0}); // emits backwards along the water
+    wake->SetLocalRotation(eng::EulerDegrees({-90, 0, 0})); // emits backwards along the water
     handler->Particles = {wake->AddComponent<eng::ParticleEffect>()};
     eng::GameObject* splash = engine.CreateObject("splash", boat);
     splash->AddComponent<eng::ParticleEffect>();
     splash->AddComponent<game::ParticleRotator>(); // follows its parent
     engine.Step(kFrame);
 
-    boat->localRotation = eng::EulerDegrees({10, 90, 25}); // turned right, pitching and rolling
+    boat->SetLocalRotation(eng::EulerDegrees({10, 90, 25})); // turned right, pitching and rolling
     engine.Step(kFrame);
     const glm::quat heading = game::YawRotation(90.0f);
     for (const eng::GameObject* effect : {wake, splash}) {
@@ -212,7 +212,7 @@ TEST_F(SmallVisualHelpersTest, RenderPackShowsOnlyTheSelectedKindsPreview) {
     pack->Packs = {{game::ItemType::ClownFish, "RT_ClownFish", clown},
                    {game::ItemType::Tuna, "RT_Tuna", shared},
                    {game::ItemType::Carp, "RT_Carp", shared}};
-    auto& registry = engine.State<eng::ComponentRegistry>();
+    auto& registry = engine.State<eng::Registry>();
 
     EXPECT_TRUE(registry.Call(*pack, "Show", {std::string("Carp")}));
     EXPECT_TRUE(shared->ActiveSelf()) << "a preview shared by two kinds";

@@ -12,7 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiRegistration.h"
-#include "game/ui/VisualHelperRegistration.h"
+#include "game/Registration.h"
 
 namespace test {
 
@@ -29,18 +29,18 @@ struct UpdateHook : eng::Component {
 class VisualFixture : public ::testing::Test {
 protected:
     VisualFixture() {
-        auto& registry = engine.State<eng::ComponentRegistry>();
+        auto& registry = engine.State<eng::Registry>();
         eng::RegisterRenderComponents(registry);
         eng::RegisterUiComponents(registry);
         eng::RegisterAnimationTypes(engine);
-        game::RegisterVisualHelpers(engine);
+        game::RegisterUi(engine.State<eng::Registry>());
     }
 
     // The main camera at `position`, turned by Euler angles in degrees.
     eng::Camera* MakeCamera(glm::vec3 position = {0, 0, 0}, glm::vec3 euler = {0, 0, 0}) {
         eng::GameObject* o = engine.CreateObject("Main Camera");
-        o->localPosition = position;
-        o->localRotation = eng::EulerDegrees(euler);
+        o->SetLocalPosition(position);
+        o->SetLocalRotation(eng::EulerDegrees(euler));
         auto* c = o->AddComponent<eng::Camera>();
         c->isMain = true;
         return c;
