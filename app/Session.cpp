@@ -9,6 +9,7 @@
 #include "app/Identity.h"
 #include "app/ObservedPrefs.h"
 #include "app/Printable.h"
+#include "app/Program.h"
 #include "app/Registrations.h"
 #include "app/desktop/Desktop.h"
 #include "engine/content/ContentLibrary.h"
@@ -39,6 +40,14 @@ bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (wayland && *wayland);
+}
+
+// What is still pending reaches the store, or the player is told that it did not.
+int FinalSave(eng::Engine& engine) {
+    if (engine.GetPrefs().Save()) return kExitOk;
+    std::fprintf(stderr, "reefkeeper: the progress of this run could not be saved; the store keeps the "
+                         "previous save\n");
+    return kExitNotSaved;
 }
 
 } // namespace
@@ -133,8 +142,7 @@ int RunSession(const Options& options, const std::filesystem::path& dataDir,
             if (eng::QuitSignal::Requested()) std::printf("quit requested\n");
             // Closing the window delivered the quit, and the hub saved; commit what may be pending.
             quiet = true;
-            engine.GetPrefs().Save();
-            return 0;
+            return FinalSave(engine);
         }
         std::fprintf(stderr, "reefkeeper: no window could be opened; playing headless instead\n");
     }
@@ -148,9 +156,9 @@ int RunSession(const Options& options, const std::filesystem::path& dataDir,
 
     engine.SendAppQuit();
     quiet = true; // the hub has saved at quit; this only makes sure nothing is left pending
-    engine.GetPrefs().Save();
+    const int status = FinalSave(engine);
     std::printf("quit after %.1f s of play\n", static_cast<double>(frame) * kHeadlessFrame);
-    return 0;
+    return status;
 }
 
 } // namespace app

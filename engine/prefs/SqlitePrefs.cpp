@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -146,6 +147,22 @@ std::vector<std::string> CompanionsOf(const std::string& path) {
     std::vector<std::string> out;
     for (const char* suffix : kCompanions)
         out.push_back(path + suffix);
+    return out;
+}
+
+// A path as the path part of a file: URI.
+std::string UriPath(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
     return out;
 }
 
@@ -545,6 +562,15 @@ bool SqlitePrefs::OpenForLooking(std::string& problem, bool& unreadable) {
     if (!writableFile) {
         Close();
         rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+        // Without a log to read, a folder that cannot hold a shared-memory file is no obstacle:
+        // the file alone is the whole store.
+        struct stat wal {};
+        const bool noLog = ::stat((path_ + "-wal").c_str(), &wal) != 0 || wal.st_size == 0;
+        if (noLog && (rc != SQLITE_OK || !Exec("SELECT count(*) FROM sqlite_schema"))) {
+            Close();
+            rc = sqlite3_open_v2(("file:" + UriPath(path_) + "?immutable=1").c_str(), &db_,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        }
     }
     if (rc != SQLITE_OK) {
         problem = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
