@@ -7,6 +7,7 @@
 #include "game/analytics/AnalyticsManager.h"
 #include "game/core/RoutineHost.h"
 #include "game/core/SaveData.h"
+#include "game/core/SaveKeys.h"
 #include "game/core/SceneLoader.h"
 #include "game/ui/ScreenCover.h"
 
@@ -36,7 +37,7 @@ void LevelLoad::OnCreate() {
     GetEngine().GetTime().targetFrameRate = 60;
     s.instance = this;
     // A stored index that is not a world (edited store, old build) is treated as absent.
-    const int stored = Store().GetInt(LevelKey, LoaderSceneIndex);
+    const int stored = SaveData::GetInt(Store(), LevelKey, LoaderSceneIndex);
     s.CurrentSceneIndex = IsWorldSceneIndex(stored) ? stored : LoaderSceneIndex;
     AnalyticsManager::Initialise();
     s.WorldKey = WorldKeyFor(s.CurrentSceneIndex);
@@ -71,16 +72,18 @@ void LevelLoad::OnAppPause(bool paused) {
 }
 
 void LevelLoad::OnAppQuit() {
-    CallSave(false);
+    // One commit for the whole quit moment: the listeners' values and the quit time together.
+    auto& s = Static();
+    if (!s.OnSaveData.Empty()) s.OnSaveData.Invoke();
     SaveData::SetDateTime(Store(), QuitTimeKey, GetEngine().GetClock().Now());
-    Store().Save();
+    SaveCommits::Now(GetEngine());
 }
 
 void LevelLoad::CallSave(bool clear) {
     auto& s = Static();
     if (!s.OnSaveData.Empty()) s.OnSaveData.Invoke();
     if (clear) s.OnSaveData.Clear();
-    Store().Save();
+    SaveCommits::Now(eng::Engine::Get());
 }
 
 void LevelLoad::UpdateWorldKey() {
@@ -121,7 +124,7 @@ void LevelLoad::FirstLoad(bool async) {
     if (scenes.ActiveSceneIndex() != LoaderSceneIndex || asyncLoad) return;
     auto& s = Static();
     s.PreLevel = 0;
-    const int stored = Store().GetInt(LevelKey, 2);
+    const int stored = SaveData::GetInt(Store(), LevelKey, 2);
     s.CurrentSceneIndex = IsWorldSceneIndex(stored) ? stored : 2;
     s.WorldKey = WorldKeyFor(s.CurrentSceneIndex);
     if (async) {
@@ -197,7 +200,7 @@ eng::Routine LevelLoad::WorldChange(int index) {
     s.WorldKey = WorldKeyFor(index);
     if (index != OverWorldIndex) {
         Store().SetInt(LevelKey, index);
-        Store().Save();
+        SaveCommits::Request(eng::Engine::Get());
     }
 
     const auto load = Scenes::Get().LoadSceneAsync(index, true);

@@ -6,10 +6,27 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/core/SaveKeys.h"
+
 namespace game {
 
+int32_t SaveData::GetInt(const eng::Prefs& prefs, const std::string& key, int32_t def) {
+    CheckSaveRead(prefs, key, eng::PrefKind::Int);
+    return prefs.GetInt(key, def);
+}
+
+float SaveData::GetFloat(const eng::Prefs& prefs, const std::string& key, float def) {
+    CheckSaveRead(prefs, key, eng::PrefKind::Float);
+    return prefs.GetFloat(key, def);
+}
+
+std::string SaveData::GetString(const eng::Prefs& prefs, const std::string& key, const std::string& def) {
+    CheckSaveRead(prefs, key, eng::PrefKind::String);
+    return prefs.GetString(key, def);
+}
+
 bool SaveData::GetBool(const eng::Prefs& prefs, const std::string& key, bool def) {
-    return prefs.GetInt(key, def ? 1 : 0) == 1;
+    return GetInt(prefs, key, def ? 1 : 0) == 1;
 }
 
 void SaveData::SetBool(eng::Prefs& prefs, const std::string& key, bool value) {
@@ -20,7 +37,7 @@ std::vector<int32_t> SaveData::GetIntArray(const eng::Prefs& prefs, const std::s
                                            int32_t fill) {
     const std::vector<int32_t> fallback(length, fill);
     if (!prefs.HasKey(key)) return fallback;
-    const auto json = nlohmann::json::parse(prefs.GetString(key), nullptr, false);
+    const auto json = nlohmann::json::parse(GetString(prefs, key, ""), nullptr, false);
     if (!json.is_array()) return fallback;
     std::vector<int32_t> out;
     out.reserve(json.size());
@@ -47,7 +64,7 @@ void SaveData::SetIntArray(eng::Prefs& prefs, const std::string& key, const std:
 
 std::optional<eng::DateTime> SaveData::GetDateTime(const eng::Prefs& prefs, const std::string& key) {
     if (!prefs.HasKey(key)) return std::nullopt;
-    return ParseDateTime(prefs.GetString(key));
+    return ParseDateTime(GetString(prefs, key, ""));
 }
 
 void SaveData::SetDateTime(eng::Prefs& prefs, const std::string& key, eng::DateTime value) {
@@ -93,7 +110,7 @@ std::optional<eng::DateTime> SaveData::ParseDateTime(const std::string& text) {
 
 float SaveData::GetCheckedFloat(const eng::Prefs& prefs, const std::string& key, float min, float max,
                                 float def) {
-    const float v = prefs.GetFloat(key, def);
+    const float v = GetFloat(prefs, key, def);
     return std::isfinite(v) && v >= min && v < max ? v : def;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Fields.h"
 #include "game/core/DeviceServices.h"
 #include "game/core/SaveData.h"
+#include "game/core/SaveKeys.h"
 #include "game/ui/UiBindings.h"
 
 namespace game {
@@ -19,11 +20,12 @@ bool Read(const char* key) {
     return SaveData::GetBool(eng::Engine::Get().GetPrefs(), key, true);
 }
 
-// Stored at once and committed: a switch the player flipped must not come back after a kill.
+// Stored at once and committed at the end of the frame: a switch the player flipped must not come
+// back after a kill, and flipping several in a frame is one commit.
 void Write(const char* key, bool on) {
-    eng::Prefs& prefs = eng::Engine::Get().GetPrefs();
-    SaveData::SetBool(prefs, key, on);
-    prefs.Save();
+    eng::Engine& engine = eng::Engine::Get();
+    SaveData::SetBool(engine.GetPrefs(), key, on);
+    SaveCommits::Request(engine);
 }
 } // namespace
 

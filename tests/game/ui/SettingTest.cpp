@@ -28,7 +28,11 @@ TEST(Settings, ButtonsFlipStoreAndCommitTheSwitches) {
     EXPECT_EQ(prefs.GetInt("Music", -1), 0);
     EXPECT_EQ(prefs.GetInt("Vibrate", -1), 0);
     EXPECT_EQ(prefs.GetInt("Sound", -1), 1);
-    EXPECT_EQ(prefs.SaveCount(), 4);
+    EXPECT_EQ(prefs.SaveCount(), 0) << "committed once, at the end of the frame";
+    engine.Step(1.0f / 60.0f);
+    EXPECT_EQ(prefs.SaveCount(), 1);
+    engine.Step(1.0f / 60.0f);
+    EXPECT_EQ(prefs.SaveCount(), 1);
     EXPECT_EQ(music, std::vector<bool>{false});
     prefs.SetInt("Sound", 2); // only 1 means on
     EXPECT_FALSE(Setting::IsSoundOn());
