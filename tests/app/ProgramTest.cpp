@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Identity.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/SqlitePrefs.h"
 #include "tests/engine/prefs/TempDir.h"
@@ -126,7 +127,7 @@ TEST(ProgramExit, EachCauseHasItsOwnStatusAndMessage) {
     EXPECT_EQ(RunProgram({"--no-such-option"}, dir.path).status, 2);
 
     {
-        eng::DataDirLock held(data);
+        eng::DataDirLock held(data, app::ThisProgram());
         ASSERT_TRUE(held.Held());
         const Finished f = RunProgram(Play(data), dir.path);
         EXPECT_EQ(f.status, 3) << f.err;

@@ -31,7 +31,6 @@ protected:
         config.clock = std::make_unique<eng::ManualClock>(eng::DateTime::FromCivil(2026, 12, 24, 18));
         engine = std::make_unique<eng::Engine>(std::move(config));
         app::RegisterAll(*engine);
-        app::BindEngineServices(*engine);
         app::BindScenes(*engine);
         auto& scenes = engine->State<eng::SceneManager>();
         ASSERT_TRUE(scenes.Mount(RK_TEST_CONTENT_DIR));
