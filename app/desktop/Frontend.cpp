@@ -80,6 +80,7 @@ std::unique_ptr<Frontend> Frontend::Create(eng::Engine& engine, const FrontendSp
     if (!fe->window_) return nullptr;
     fe->renderer_ = std::make_unique<SceneRenderer>();
     if (!fe->renderer_->Init(error)) return nullptr;
+    fe->renderer_->options = spec.render;
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
@@ -232,8 +233,8 @@ void Frontend::Draw() {
     const bool hover =
         SDL_GetMouseFocus() == window_->Window() && !(inspector_.visible && io.WantCaptureMouse);
     uiStats_ = DrawUiModel(engine_, *ImGui::GetBackgroundDrawList(), fonts_, {display.x, display.y}, hover);
-    inspector_.Draw(engine_,
-                    InspectorContext{profile_, stats_, uiStats_, window_->RendererName(), audioOpen_});
+    inspector_.Draw(engine_, InspectorContext{profile_, stats_, uiStats_, window_->RendererName(), audioOpen_,
+                                              renderer_->options, window_->Samples()});
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }

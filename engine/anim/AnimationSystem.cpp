@@ -39,7 +39,7 @@ void AnimationSystem::Advance(float delta) {
 bool DeliverAnimationEvent(Component& source, const AnimationEvent& event,
                            const Event<const AnimationEvent&>& listeners) {
     Engine& engine = source.GetEngine();
-    const auto& registry = engine.State<ComponentRegistry>();
+    const auto& registry = engine.State<Registry>();
     std::vector<Handle> targets;
     for (const auto& c : source.Object().Components())
         targets.push_back(c->GetHandle());

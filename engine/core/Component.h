@@ -17,6 +17,7 @@ class Engine;
 class GameObject;
 class Collider;
 class FieldVisitor;
+template <class T> class TypeBinder;
 
 enum HookBits : uint8_t { kHookUpdate = 1, kHookPhysicsStep = 2, kHookLateUpdate = 4 };
 

@@ -34,7 +34,7 @@ size_t detail::NextStateIndex() {
 
 std::string_view DemangledName(const std::type_info& t) {
     // Names are interned for the life of the program; there are few component types.
-    static thread_local std::vector<std::pair<const std::type_info*, std::string>> cache;
+    static thread_local std::deque<std::pair<const std::type_info*, std::string>> cache; // stable addresses
     for (const auto& [ti, name] : cache)
         if (*ti == t) return name;
     int status = 0;

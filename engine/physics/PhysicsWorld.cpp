@@ -324,11 +324,11 @@ uint64_t PhysicsWorld::StateHash() const {
 
 // ---- content ----------------------------------------------------------------------------------
 
-void RegisterPhysicsComponents(ComponentRegistry& registry) {
-    registry.Register<BoxCollider>("BoxCollider");
-    registry.Register<SphereCollider>("SphereCollider");
-    registry.Register<CapsuleCollider>("CapsuleCollider");
-    registry.Register<Rigidbody>("Rigidbody");
+void RegisterPhysicsComponents(Registry& registry) {
+    registry.Register<BoxCollider>();
+    registry.Register<SphereCollider>();
+    registry.Register<CapsuleCollider>();
+    registry.Register<Rigidbody>();
 }
 
 } // namespace eng

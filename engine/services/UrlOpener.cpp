@@ -48,8 +48,10 @@ UrlOpener::~UrlOpener() {
 }
 
 std::string UrlOpener::Problem(std::string_view url) {
-    constexpr std::string_view scheme = "https://";
-    if (url.substr(0, scheme.size()) != scheme) return "only https:// addresses are opened";
+    std::string_view scheme;
+    for (std::string_view s : {"https://", "market://", "itms-apps://"})
+        if (url.substr(0, s.size()) == s) scheme = s;
+    if (scheme.empty()) return "only https:// and app store addresses are opened";
     for (unsigned char c : url)
         if (c <= 0x20 || c == 0x7f) return "it contains whitespace or control characters";
     const std::string_view rest = url.substr(scheme.size());
