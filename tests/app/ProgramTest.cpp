@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/Identity.h"
+#include "app/support/ChildProgram.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/SqlitePrefs.h"
 #include "tests/engine/prefs/TempDir.h"
@@ -42,24 +43,38 @@ struct Finished {
 
 class Child {
 public:
-    // Starts the program with `args`; as `uid` (and its group) when one is given.
+    // Starts the program with `args`; as `uid` (and its group) when one is given. Everything is
+    // built before the fork, so the child only makes calls that are safe in a copy of a process.
     Child(const std::vector<std::string>& args, const fs::path& scratch, std::optional<uid_t> uid = {})
         : out_(scratch / "out.txt"), err_(scratch / "err.txt") {
+        std::vector<std::string> envText;
+        const char* replaced[] = {"SDL_AUDIODRIVER=", "SDL_VIDEODRIVER=", "DISPLAY=", "WAYLAND_DISPLAY="};
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            if (std::none_of(std::begin(replaced), std::end(replaced),
+                             [&](const char* name) { return entry.rfind(name, 0) == 0; }))
+                envText.push_back(entry);
+        }
+        envText.emplace_back("SDL_AUDIODRIVER=dummy");
+        envText.emplace_back("SDL_VIDEODRIVER=offscreen");
+        std::vector<char*> envp;
+        for (std::string& e : envText)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> argText{testsupport::ProgramPath().string()};
+        argText.insert(argText.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : argText)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const std::string outPath = out_.string(), errPath = err_.string();
         pid_ = fork();
         if (pid_ != 0) return;
-        const int o = ::open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        const int e = ::open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        const int o = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        const int e = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
         if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) _exit(120);
         if (uid && (::setgid(*uid) != 0 || ::setuid(*uid) != 0)) _exit(121);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ::unsetenv("DISPLAY");
-        ::unsetenv("WAYLAND_DISPLAY");
-        std::vector<char*> argv{const_cast<char*>(RK_TEST_PROGRAM)};
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(RK_TEST_PROGRAM, argv.data());
+        ::execve(argv[0], argv.data(), envp.data());
         _exit(122);
     }
     pid_t Pid() const { return pid_; }
