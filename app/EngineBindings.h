@@ -1,5 +1,6 @@
-// Binds the game's views of remote configuration, analytics and device services to the engine's
-// services, for a real run (tests keep the game's in-memory recorders).
+// What the program binds into the game for a real run: pools make instances of content templates.
+// The game reaches the engine's services (remote configuration, analytics, haptics, addresses,
+// scenes) directly.
 #pragma once
 
 namespace eng {
@@ -8,9 +9,6 @@ class Engine;
 
 namespace app {
 
-void BindEngineServices(eng::Engine& engine);
-// The lifecycle hub loads scenes through the engine's scene manager; pools make instances of
-// content templates.
 void BindScenes(eng::Engine& engine);
 
 } // namespace app

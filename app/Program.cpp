@@ -6,7 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Identity.h"
 #include "app/Options.h"
+#include "app/Printable.h"
 #include "app/Session.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/SqlitePrefs.h"
@@ -40,7 +42,7 @@ int DumpPrefs(const eng::Prefs& prefs) {
 }
 
 std::optional<std::filesystem::path> ResolveDataDir(const Options& o, std::string& error) {
-    if (o.dataDir.empty()) return eng::OpenDataDir(error);
+    if (o.dataDir.empty()) return eng::OpenDataDir(ThisProgram().id, error);
     std::error_code ec;
     std::filesystem::create_directories(o.dataDir, ec);
     if (ec || !std::filesystem::is_directory(o.dataDir)) {
@@ -52,31 +54,64 @@ std::optional<std::filesystem::path> ResolveDataDir(const Options& o, std::strin
 
 } // namespace
 
+const char* ExitStatusText() {
+    return "exit status:\n"
+           "  0  played and saved, or the dump is complete\n"
+           "  1  the content folder has problems (listed on stderr)\n"
+           "  2  a command-line argument is wrong\n"
+           "  3  another Reefkeeper is already running on the data folder\n"
+           "  4  the data folder cannot be used (cannot be made, is not a folder, cannot be written)\n"
+           "  5  the save store cannot be read; it is left untouched and the game does not start\n"
+           "  6  played, but the progress could not be saved (a full disk?); the store keeps the\n"
+           "     previous save\n";
+}
+
 int RunProgram(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     ParseResult parsed = ParseOptions(args);
     if (!parsed.options) {
         std::fprintf(stderr, "reefkeeper: %s\n", parsed.error.c_str());
-        return 2;
+        return kExitUsage;
     }
     Options options = *parsed.options;
     if (options.help) {
         std::fputs(UsageText().c_str(), stdout);
+        std::fputs(ExitStatusText(), stdout);
+        return kExitOk;
+    }
+    if (options.version) {
+        std::printf("%s %s\n", ThisProgram().id.c_str(), ProgramVersion());
         return 0;
     }
 
     std::string error;
     auto dataDir = ResolveDataDir(options, error);
     if (!dataDir) {
-        std::fprintf(stderr, "reefkeeper: %s\n", error.c_str());
-        return 1;
+        std::fprintf(stderr, "reefkeeper: %s\n", Printable(error).c_str());
+        return kExitDataDir;
     }
-    eng::DataDirLock lock(*dataDir);
-    if (!lock.Held()) {
-        std::fprintf(stderr, "reefkeeper: %s\n", lock.Message().c_str());
-        return 3;
+    eng::DataDirLock lock(*dataDir, ThisProgram());
+    if (lock.GetStatus() == eng::DataDirLock::Status::Busy) {
+        std::fprintf(stderr, "reefkeeper: %s\n", Printable(lock.Message()).c_str());
+        return kExitRunning;
     }
-    auto prefs = std::make_unique<eng::SqlitePrefs>((*dataDir / "prefs.db").string());
+    // A dump only reads, so a folder it cannot write (no lock file there) does not stop it.
+    if (!lock.Held() && !options.dumpPrefs) {
+        std::fprintf(stderr, "reefkeeper: cannot use the data folder %s: %s\n",
+                     Printable(dataDir->string()).c_str(), Printable(lock.Message()).c_str());
+        return kExitDataDir;
+    }
+    eng::SqlitePrefsOptions storeOptions;
+    storeOptions.readOnly = options.dumpPrefs; // a read command never moves or changes the store
+    auto prefs =
+        std::make_unique<eng::SqlitePrefs>((*dataDir / "prefs.db").string(), std::move(storeOptions));
+    if (prefs->GetOpenResult() == eng::SqlitePrefs::OpenResult::Unreadable) {
+        // Playing on an empty store would look like a fresh start and could save over the player's
+        // progress once the store is readable again.
+        std::fprintf(stderr, "reefkeeper: the save store %s cannot be read (%s); it is left untouched\n",
+                     Printable(prefs->Path()).c_str(), Printable(prefs->Problem()).c_str());
+        return kExitStoreUnreadable;
+    }
     if (options.dumpPrefs) return DumpPrefs(*prefs);
 
     eng::QuitSignal::Install();

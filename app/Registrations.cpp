@@ -14,28 +14,12 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/UiRegistration.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Registration.h"
 #include "game/core/PointerTaps.h"
 
 namespace app {
-
-namespace {
-// The game drives labels and images through these names (game/ui/UiBindings.h).
-void RegisterUiOps(eng::ComponentRegistry& r) {
-    using eng::CallArg;
-    r.RegisterOp<eng::Text>("SetText", [](eng::Text& t, const CallArg& a) { t.text = a.AsString(); });
-    r.RegisterOp<eng::Graphic>("SetAlpha",
-                               [](eng::Graphic& g, const CallArg& a) { g.color.w = a.AsFloat(1.0f); });
-    r.RegisterOp<eng::Image>("SetFill",
-                             [](eng::Image& i, const CallArg& a) { i.SetFillAmount(a.AsFloat()); });
-    r.RegisterOp<eng::Image>("SetSprite", [](eng::Image& i, const CallArg& a) { i.sprite = a.AsString(); });
-}
-} // namespace
 
 void RegisterAll(eng::Engine& engine) {
     engine.State<eng::Input>();
@@ -48,15 +32,13 @@ void RegisterAll(eng::Engine& engine) {
     engine.State<eng::ContentLibrary>();
     engine.State<eng::SceneManager>();
 
-    auto& components = engine.State<eng::ComponentRegistry>();
-    auto& assets = engine.State<eng::AssetRegistry>();
+    auto& components = engine.State<eng::Registry>();
     eng::RegisterPhysicsComponents(components);
     eng::RegisterNavComponents(components);
     eng::RegisterAnimationTypes(engine);
     eng::RegisterUiComponents(components);
-    eng::RegisterAudioTypes(components, assets);
+    eng::RegisterAudioTypes(components);
     eng::RegisterRenderComponents(components);
-    RegisterUiOps(components);
     game::RegisterGame(engine);
     game::UsePointerTaps(engine);
 }

@@ -1,10 +1,15 @@
 #include "app/Session.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/EngineBindings.h"
+#include "app/Identity.h"
 #include "app/ObservedPrefs.h"
+#include "app/Printable.h"
+#include "app/Program.h"
 #include "app/Registrations.h"
 #include "app/desktop/Desktop.h"
 #include "engine/content/ContentLibrary.h"
@@ -38,6 +43,14 @@ bool HasDisplay() {
     return (x && *x) || (wayland && *wayland);
 }
 
+// What is still pending reaches the store, or the player is told that it did not.
+int FinalSave(eng::Engine& engine) {
+    if (engine.GetPrefs().Save()) return kExitOk;
+    std::fprintf(stderr, "reefkeeper: the progress of this run could not be saved; the store keeps the "
+                         "previous save\n");
+    return kExitNotSaved;
+}
+
 } // namespace
 
 int RunSession(const Options& options, const std::filesystem::path& dataDir,
@@ -62,10 +75,11 @@ int RunSession(const Options& options, const std::filesystem::path& dataDir,
     eng::Engine engine(std::move(config));
     running = &engine;
     RegisterAll(engine);
-    BindEngineServices(engine);
     BindScenes(engine);
-    // A world whose walkable geometry has not changed since the last run loads its navmesh.
-    engine.State<eng::NavSystem>().SetCacheDirectory(dataDir / "navmesh");
+    TellGameAboutProgram(engine);
+    // A world whose walkable geometry has not changed since the last run loads its navmesh
+    // (files navmesh-*.bin beside the store).
+    engine.State<eng::NavSystem>().SetCacheDirectory(dataDir);
 
     auto& analytics = engine.State<eng::Analytics>();
     analytics.SetLogFile((dataDir / "analytics.jsonl").string());
@@ -74,13 +88,19 @@ int RunSession(const Options& options, const std::filesystem::path& dataDir,
     remote.Start(kRemoteConfigDelay);
     engine.State<eng::UrlOpener>().SetSystemOpening(!options.headless);
 
-    const std::filesystem::path contentDir =
-        options.contentDir.empty() ? RK_DEFAULT_CONTENT_DIR : options.contentDir;
+    std::string contentError;
+    const auto found = FindContentDir(options.contentDir, ProgramDir(), contentError);
+    if (!found) {
+        std::fprintf(stderr, "reefkeeper: %s\n", contentError.c_str());
+        return 1;
+    }
+    const std::filesystem::path& contentDir = *found;
     auto& scenes = engine.State<eng::SceneManager>();
     auto& library = engine.State<eng::ContentLibrary>();
     const bool mounted = scenes.Mount(contentDir);
     if (!mounted || !library.Report().Lines().empty()) {
-        std::fprintf(stderr, "reefkeeper: the content in %s has problems:\n", contentDir.c_str());
+        std::fprintf(stderr, "reefkeeper: the content in %s has problems:\n",
+                     Printable(contentDir.string()).c_str());
         for (const auto& line : library.Report().Lines())
             std::fprintf(stderr, "  %s\n", line.c_str());
         if (!mounted) std::fprintf(stderr, "  the content folder could not be mounted\n");
@@ -104,22 +124,29 @@ int RunSession(const Options& options, const std::filesystem::path& dataDir,
     if (!options.screenshot.empty()) {
         // A picture of the game, not a session: nothing is saved.
         quiet = true;
+        desktop::RenderOptions render;
+        render.shadows = options.shadows.value_or(true);
         return desktop::RenderScreenshot(engine, options.screenshot, options.frames,
                                          options.width ? options.width : 1280,
-                                         options.height ? options.height : 720);
+                                         options.height ? options.height : 720, render);
     }
 
     if (!options.headless && HasDisplay()) {
         desktop::DesktopOptions window;
+        window.title = ThisProgram().title;
+        window.render.shadows = options.shadows.value_or(true);
         if (options.width) window.width = options.width;
         if (options.height) window.height = options.height;
-        if (options.seconds > 0) window.maxFrames = static_cast<int>(options.seconds * 60.0);
+        // At least one frame: a fraction of a frame must not mean "until the window closes".
+        if (options.seconds > 0)
+            window.maxFrames = std::max(1, static_cast<int>(std::lround(options.seconds * 60.0)));
+        window.quitRequested = [] { return eng::QuitSignal::Requested(); };
         const int rc = desktop::RunWindowed(engine, window);
         if (rc == 0) {
+            if (eng::QuitSignal::Requested()) std::printf("quit requested\n");
             // Closing the window delivered the quit, and the hub saved; commit what may be pending.
             quiet = true;
-            engine.GetPrefs().Save();
-            return 0;
+            return FinalSave(engine);
         }
         std::fprintf(stderr, "reefkeeper: no window could be opened; playing headless instead\n");
     }
@@ -133,9 +160,9 @@ int RunSession(const Options& options, const std::filesystem::path& dataDir,
 
     engine.SendAppQuit();
     quiet = true; // the hub has saved at quit; this only makes sure nothing is left pending
-    engine.GetPrefs().Save();
+    const int status = FinalSave(engine);
     std::printf("quit after %.1f s of play\n", static_cast<double>(frame) * kHeadlessFrame);
-    return 0;
+    return status;
 }
 
 } // namespace app

@@ -32,7 +32,6 @@ struct Run {
     Run() {
         engine = std::make_unique<eng::Engine>(eng::EngineConfig{.seed = 1, .fixedStep = kDt});
         app::RegisterAll(*engine);
-        app::BindEngineServices(*engine);
         app::BindScenes(*engine);
         scenes = &engine->State<eng::SceneManager>();
     }

@@ -1,13 +1,21 @@
-// Makes the game's component types, data asset types and scene-callable operations known to the
-// engine's registries under the names content uses.
+// Makes every type of the game known to the engine's registry under its content name. Each
+// subsystem folder registers its own types in its Registration.cpp; a new folder adds its
+// function here and one call in RegisterGame.
 #pragma once
 
 namespace eng {
 class Engine;
-}
+class Registry;
+} // namespace eng
 
 namespace game {
 
 void RegisterGame(eng::Engine& engine);
+
+void RegisterCore(eng::Registry& r);
+void RegisterEconomy(eng::Registry& r);
+void RegisterUi(eng::Registry& r);
+void RegisterAnalytics(eng::Registry& r);
+void RegisterAudio(eng::Registry& r);
 
 } // namespace game

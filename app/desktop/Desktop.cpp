@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
+#include "app/Printable.h"
 #include "app/desktop/AudioDevice.h"
 #include "app/desktop/DesktopServices.h"
 #include "app/desktop/Frontend.h"
@@ -38,9 +39,12 @@ int RunWindowed(eng::Engine& engine, const DesktopOptions& options) {
 
     FrontendSpec spec;
     spec.window.title = options.title;
-    spec.window.width = std::clamp(options.width, 64, 8192);
-    spec.window.height = std::clamp(options.height, 64, 8192);
+    const bool fit = options.width <= 0 || options.height <= 0;
+    spec.window.width = fit ? 0 : std::clamp(options.width, 64, 8192);
+    spec.window.height = fit ? 0 : std::clamp(options.height, 64, 8192);
     spec.window.vsync = options.vsync;
+    spec.window.samples = options.samples;
+    spec.render = options.render;
     spec.inspector = options.inspector;
     spec.input = options.input;
     spec.audioOpen = audioOpen;
@@ -58,6 +62,10 @@ int RunWindowed(eng::Engine& engine, const DesktopOptions& options) {
     auto last = Clock::now();
     int frames = 0;
     while (frontend->PumpEvents()) {
+        if (options.quitRequested && options.quitRequested()) {
+            engine.SendAppQuit();
+            break;
+        }
         if (frontend->Minimised()) {
             // A minimised game does not run, like a phone app in the background; the time away is
             // not handed to the engine as one long frame.
@@ -86,25 +94,39 @@ int RunWindowed(eng::Engine& engine, const DesktopOptions& options) {
     return 0;
 }
 
-OffscreenResult RenderOffscreen(eng::Engine& engine, int frames, int width, int height, bool inspector) {
+OffscreenResult RenderOffscreen(eng::Engine& engine, const OffscreenSpec& offscreen) {
     OffscreenResult result;
     FrontendSpec spec;
-    spec.window.width = width;
-    spec.window.height = height;
-    spec.window.offscreen = true;
+    spec.window.width = offscreen.width;
+    spec.window.height = offscreen.height;
+    spec.window.offscreen = !offscreen.visible;
     spec.window.vsync = false;
-    spec.inspector = inspector;
+    spec.window.samples = offscreen.samples;
+    spec.inspector = offscreen.inspector;
+    spec.render = offscreen.render;
     auto frontend = Frontend::Create(engine, spec, result.error);
     if (!frontend) return result;
     result.renderer = frontend->Window().RendererName();
+    result.samples = frontend->Window().Samples();
     const float dt = 1.0f / 60.0f;
+    const int frames = offscreen.frames;
     double sum = 0;
     for (int i = 0; i < frames; ++i) {
-        const auto start = Clock::now();
+        auto start = Clock::now();
+        double ms = 0;
         frontend->PumpEvents();
         frontend->Frame(dt);
+        result.shadowPasses += frontend->LastStats().shadowPasses;
+        if (i == frames - 1) {
+            // The picture is read before the swap, and the reading is not the frame's cost.
+            glFinish();
+            ms += MsSince(start);
+            result.image = frontend->ReadBack();
+            start = Clock::now();
+        }
+        frontend->Present();
         glFinish();
-        const double ms = MsSince(start);
+        ms += MsSince(start);
         frontend->AddFrameTime(static_cast<float>(ms));
         if (i == 0) {
             result.times.firstMs = ms;
@@ -112,13 +134,20 @@ OffscreenResult RenderOffscreen(eng::Engine& engine, int frames, int width, int 
             sum += ms;
             result.times.worstMs = std::max(result.times.worstMs, ms);
         }
-        if (i == frames - 1) result.image = frontend->ReadBack();
-        frontend->Present();
     }
     result.times.frames = frames;
     result.times.meanMs = frames > 1 ? sum / (frames - 1) : result.times.firstMs;
     result.ok = true;
     return result;
+}
+
+OffscreenResult RenderOffscreen(eng::Engine& engine, int frames, int width, int height, bool inspector) {
+    OffscreenSpec spec;
+    spec.frames = frames;
+    spec.width = width;
+    spec.height = height;
+    spec.inspector = inspector;
+    return RenderOffscreen(engine, spec);
 }
 
 bool WritePng(const Image& image, const std::string& path) {
@@ -129,7 +158,8 @@ bool WritePng(const Image& image, const std::string& path) {
            0;
 }
 
-int RenderScreenshot(eng::Engine& engine, const std::string& path, int frames, int width, int height) {
+int RenderScreenshot(eng::Engine& engine, const std::string& path, int frames, int width, int height,
+                     const RenderOptions& render) {
     if (path.empty() || frames < 1 || width < 16 || height < 16 || width > 8192 || height > 8192) {
         std::fprintf(
             stderr,
@@ -138,16 +168,21 @@ int RenderScreenshot(eng::Engine& engine, const std::string& path, int frames, i
             frames, width, height);
         return 2;
     }
-    const OffscreenResult r = RenderOffscreen(engine, frames, width, height);
+    OffscreenSpec spec;
+    spec.frames = frames;
+    spec.width = width;
+    spec.height = height;
+    spec.render = render;
+    const OffscreenResult r = RenderOffscreen(engine, spec);
     if (!r.ok) {
         std::fprintf(stderr, "screenshot: %s\n", r.error.c_str());
         return 1;
     }
     if (!WritePng(r.image, path)) {
-        std::fprintf(stderr, "screenshot: cannot write %s\n", path.c_str());
+        std::fprintf(stderr, "screenshot: cannot write %s\n", Printable(path).c_str());
         return 3;
     }
-    std::printf("screenshot: wrote %s (%dx%d, %d frames, %.2f ms per frame on %s)\n", path.c_str(),
+    std::printf("screenshot: wrote %s (%dx%d, %d frames, %.2f ms per frame on %s)\n", Printable(path).c_str(),
                 r.image.width, r.image.height, frames, r.times.meanMs, r.renderer.c_str());
     return 0;
 }

@@ -2,10 +2,14 @@
 // engine state each frame and owns no game state. See docs/desktop.md.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
+
+#include "app/desktop/SceneRenderer.h"
 
 namespace eng {
 class Engine;
@@ -17,12 +21,17 @@ class InputSink;
 
 struct DesktopOptions {
     std::string title = "Reefkeeper";
-    int width = 540; // a phone held upright
-    int height = 960;
+    int width = 0; // 0 x 0: a phone held upright, as large as fits the display (at most 540 x 960)
+    int height = 0;
     bool inspector = false; // open the F1 inspector at start
     bool vsync = true;
+    int samples = -1;           // multisampling; -1: 4 on a GPU, none on software GL
+    RenderOptions render;       // shadows and their map
     int maxFrames = 0;          // leave after this many frames (0: until the window closes)
     InputSink* input = nullptr; // where pointer and key events go; the engine's input when absent
+    // Polled once a frame; true ends the run as closing the window does (the game is told it
+    // quits). The program passes its signal flag, so Ctrl-C or a SIGTERM saves and closes.
+    std::function<bool()> quitRequested;
 };
 
 // Runs the game in a resizable window until it is closed. Returns 0, or non-zero with a message
@@ -36,6 +45,8 @@ struct Image {
     glm::u8vec4 At(int x, int y) const;
 };
 
+// Each frame's time is the engine step, the drawing, the buffer swap and waiting for the GPU to
+// finish; reading the last frame back is not counted.
 struct FrameTimes {
     int frames = 0;
     double meanMs = 0;  // over the frames after the first (which builds the GL objects)
@@ -49,10 +60,25 @@ struct OffscreenResult {
     Image image;       // the last frame
     FrameTimes times;
     std::string renderer;
+    int samples = 0;      // multisampling the window got
+    int shadowPasses = 0; // shadow maps drawn over the run (a still scene keeps the one it has)
 };
 
-// Steps the engine `frames` frames of 1/60 s in an invisible window of `width` x `height` pixels,
-// drawing each (waiting for the GPU, so the times are real), and reads back the last frame.
+struct OffscreenSpec {
+    int frames = 60;
+    int width = 1280;
+    int height = 720;
+    bool inspector = false;
+    // A shown window instead of an invisible one: under a display server each swap then copies
+    // the frame to the screen, as a played window's does.
+    bool visible = false;
+    int samples = -1; // multisampling; -1: the front end's choice (none on software GL)
+    RenderOptions render;
+};
+
+// Steps the engine `frames` frames of 1/60 s in an invisible window, drawing and swapping each
+// (waiting for the GPU, so the times are real), and reads back the last frame before its swap.
+OffscreenResult RenderOffscreen(eng::Engine& engine, const OffscreenSpec& spec);
 OffscreenResult RenderOffscreen(eng::Engine& engine, int frames, int width, int height,
                                 bool inspector = false);
 
@@ -61,6 +87,7 @@ bool WritePng(const Image& image, const std::string& path);
 
 // Screenshot mode: RenderOffscreen, then the last frame as a PNG at `path`. Returns 0, or non-zero
 // with a message on stderr (bad arguments, no GL context, the file cannot be written).
-int RenderScreenshot(eng::Engine& engine, const std::string& path, int frames, int width, int height);
+int RenderScreenshot(eng::Engine& engine, const std::string& path, int frames, int width, int height,
+                     const RenderOptions& render = {});
 
 } // namespace app::desktop

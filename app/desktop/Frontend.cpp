@@ -13,6 +13,7 @@
 #include <imgui.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/HookOrder.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiSystem.h"
 
@@ -79,6 +80,7 @@ std::unique_ptr<Frontend> Frontend::Create(eng::Engine& engine, const FrontendSp
     if (!fe->window_) return nullptr;
     fe->renderer_ = std::make_unique<SceneRenderer>();
     if (!fe->renderer_->Init(error)) return nullptr;
+    fe->renderer_->options = spec.render;
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
@@ -130,17 +132,21 @@ void Frontend::HookIntoEngine() {
             if (auto p = weak.lock(); p && (*p)->inFrame_) f(**p);
         };
     };
-    engine_.AddPhaseHook(eng::Phase::FrameStart, with([](Frontend& fe) {
+    engine_.AddPhaseHook(eng::Phase::FrameStart, "desktop.frame-start", eng::hook_order::kAfterEngine,
+                         with([](Frontend& fe) {
                              fe.frameStart_ = NowMs();
                              fe.steps_ = 0;
                          }));
-    engine_.AddPhaseHook(eng::Phase::PhysicsStep, with([](Frontend& fe) { ++fe.steps_; }));
-    engine_.AddPhaseHook(eng::Phase::Input, with([](Frontend& fe) {
+    engine_.AddPhaseHook(eng::Phase::PhysicsStep, "desktop.count-steps", eng::hook_order::kAfterEngine,
+                         with([](Frontend& fe) { ++fe.steps_; }));
+    engine_.AddPhaseHook(eng::Phase::Input, "desktop.input-mark", eng::hook_order::kAfterEngine,
+                         with([](Frontend& fe) {
                              fe.inputStart_ = NowMs();
                              fe.profile_.physicsMs = static_cast<float>(fe.inputStart_ - fe.frameStart_);
                              fe.profile_.physicsSteps = fe.steps_;
                          }));
-    engine_.AddPhaseHook(eng::Phase::Render, with([](Frontend& fe) {
+    engine_.AddPhaseHook(eng::Phase::Render, "desktop.draw", eng::hook_order::kAfterEngine,
+                         with([](Frontend& fe) {
                              const double start = NowMs();
                              fe.profile_.updateMs = static_cast<float>(start - fe.inputStart_);
                              fe.Draw();
@@ -227,8 +233,8 @@ void Frontend::Draw() {
     const bool hover =
         SDL_GetMouseFocus() == window_->Window() && !(inspector_.visible && io.WantCaptureMouse);
     uiStats_ = DrawUiModel(engine_, *ImGui::GetBackgroundDrawList(), fonts_, {display.x, display.y}, hover);
-    inspector_.Draw(engine_,
-                    InspectorContext{profile_, stats_, uiStats_, window_->RendererName(), audioOpen_});
+    inspector_.Draw(engine_, InspectorContext{profile_, stats_, uiStats_, window_->RendererName(), audioOpen_,
+                                              renderer_->options, window_->Samples()});
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }

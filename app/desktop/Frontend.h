@@ -3,6 +3,7 @@
 // and screenshot mode.
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ namespace app::desktop {
 
 struct FrontendSpec {
     WindowSpec window;
+    RenderOptions render;
     bool inspector = false;
     InputSink* input = nullptr;
     bool audioOpen = false; // shown in the inspector

@@ -1,5 +1,6 @@
 #include "app/desktop/GlWindow.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,7 +31,23 @@ void PinGlDriver() {
         nullptr);
 }
 
+// Room left for the window's frame and title bar, which the usable area does not count.
+constexpr int kFrameAllowance = 64;
+
 } // namespace
+
+glm::ivec2 FitUprightWindow(glm::ivec2 usable) {
+    const glm::ivec2 largest(540, 960);
+    int height = std::min(largest.y, usable.y - kFrameAllowance);
+    int width = height * 9 / 16;
+    if (width > usable.x - kFrameAllowance / 2) {
+        width = usable.x - kFrameAllowance / 2;
+        height = width * 16 / 9;
+    }
+    // A display too small to hold even a tiny phone gets a tiny phone all the same.
+    if (width < 90 || height < 160) return {90, 160};
+    return {width, height};
+}
 
 std::unique_ptr<GlWindow> GlWindow::Open(const WindowSpec& spec, std::string& error) {
     const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
@@ -48,8 +65,41 @@ std::unique_ptr<GlWindow> GlWindow::Open(const WindowSpec& spec, std::string& er
         return nullptr;
     }
     w->videoInit_ = true;
-    if (const char* d = SDL_GetCurrentVideoDriver()) w->driver_ = d;
+    glm::ivec2 size(spec.width, spec.height);
+    if (size.x <= 0 || size.y <= 0) {
+        SDL_Rect usable{};
+        // An unknown display is taken for the smallest common screen.
+        size = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? FitUprightWindow({usable.w, usable.h})
+                                                           : FitUprightWindow({1280, 720});
+    }
 
+    // Multisampling is chosen with the window, before the renderer is known. Left to us, a
+    // hidden window without it comes first: software GL (which shades every sample and would pay
+    // a quarter of its frame for it) keeps that one; a GPU gets one with 4 samples instead.
+    const bool choose = spec.samples < 0;
+    w->samples_ = choose ? 0 : spec.samples;
+    std::string failure;
+    if (!w->Create(spec, size, choose || spec.offscreen, failure)) {
+        error = failure;
+        return nullptr;
+    }
+    if (choose && !IsSoftwareRenderer(w->renderer_)) {
+        auto hardware = std::unique_ptr<GlWindow>(new GlWindow());
+        hardware->samples_ = 4;
+        std::string ignored;
+        if (hardware->Create(spec, size, spec.offscreen, ignored)) {
+            hardware->videoInit_ = true; // takes over this window's hold on the video subsystem
+            w->videoInit_ = false;
+            w = std::move(hardware);
+        }
+        SDL_GL_MakeCurrent(w->window_, w->context_);
+    }
+    if (!spec.offscreen) SDL_ShowWindow(w->window_);
+    return w;
+}
+
+bool GlWindow::Create(const WindowSpec& spec, glm::ivec2 size, bool hidden, std::string& error) {
+    if (const char* d = SDL_GetCurrentVideoDriver()) driver_ = d;
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -57,36 +107,43 @@ std::unique_ptr<GlWindow> GlWindow::Open(const WindowSpec& spec, std::string& er
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-    flags |= spec.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE;
-    for (int samples : {spec.samples, 0}) {
+    if (hidden) flags |= SDL_WINDOW_HIDDEN;
+    if (!spec.offscreen) flags |= SDL_WINDOW_RESIZABLE;
+    for (int samples : {samples_, 0}) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
-        w->window_ = SDL_CreateWindow(spec.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      spec.width, spec.height, flags);
-        if (w->window_) w->context_ = SDL_GL_CreateContext(w->window_);
-        if (w->context_ || samples <= 1) break;
-        if (w->window_) SDL_DestroyWindow(w->window_);
-        w->window_ = nullptr;
+        window_ = SDL_CreateWindow(spec.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                                   size.y, flags);
+        if (window_) context_ = SDL_GL_CreateContext(window_);
+        if (context_) {
+            samples_ = samples;
+            break;
+        }
+        if (window_) SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        if (samples <= 1) break;
     }
-    if (!w->window_) {
-        error =
-            std::string("cannot create a window on the ") + w->driver_ + " video driver: " + SDL_GetError();
-        return nullptr;
+    if (!context_) {
+        error = std::string("cannot create a window with an OpenGL 3.3 core context on the ") + driver_ +
+                " video driver: " + SDL_GetError();
+        return false;
     }
-    if (!w->context_) {
-        error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
-        return nullptr;
-    }
-    SDL_GL_MakeCurrent(w->window_, w->context_);
+    SDL_GL_MakeCurrent(window_, context_);
     PinGlDriver();
     if (epoxy_gl_version() < 33) {
         error = "the OpenGL context is older than 3.3";
-        return nullptr;
+        return false;
     }
-    w->vsync_ = spec.vsync && SDL_GL_SetSwapInterval(1) == 0;
-    if (!w->vsync_) SDL_GL_SetSwapInterval(0);
-    if (const auto* r = glGetString(GL_RENDERER)) w->renderer_ = reinterpret_cast<const char*>(r);
-    return w;
+    vsync_ = spec.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!vsync_) SDL_GL_SetSwapInterval(0);
+    if (const auto* r = glGetString(GL_RENDERER)) renderer_ = reinterpret_cast<const char*>(r);
+    return true;
+}
+
+bool IsSoftwareRenderer(const std::string& renderer) {
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (renderer.find(name) != std::string::npos) return true;
+    return false;
 }
 
 GlWindow::~GlWindow() {

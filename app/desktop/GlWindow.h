@@ -12,12 +12,21 @@ namespace app::desktop {
 
 struct WindowSpec {
     std::string title = "Reefkeeper";
-    int width = 540;
+    int width = 540; // 0 x 0: upright like a phone, fitted to the display (FitUprightWindow)
     int height = 960;
     bool offscreen = false; // invisible, on the offscreen driver unless SDL_VIDEODRIVER names another
     bool vsync = true;
-    int samples = 4; // multisampling; a window without it is made when the driver refuses
+    // Multisampling; a window without it is made when the driver refuses. -1: 4 on a GPU, none on
+    // software GL.
+    int samples = -1;
 };
+
+// The largest window upright like a phone (9:16, at most 540 x 960 points) that fits, with its
+// title bar, in a display's usable area (the desktop less its panels), in points.
+glm::ivec2 FitUprightWindow(glm::ivec2 usable);
+
+// True for the renderer names of Mesa's software rasterisers.
+bool IsSoftwareRenderer(const std::string& renderer);
 
 class GlWindow {
 public:
@@ -32,15 +41,18 @@ public:
     glm::ivec2 DrawableSize() const;
     glm::ivec2 WindowSize() const;
     bool Vsync() const { return vsync_; }
+    int Samples() const { return samples_; }
     const std::string& RendererName() const { return renderer_; }
     const std::string& VideoDriver() const { return driver_; }
     void Swap();
 
 private:
     GlWindow() = default;
+    bool Create(const WindowSpec& spec, glm::ivec2 size, bool hidden, std::string& error);
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool vsync_ = false;
+    int samples_ = 0;
     bool videoInit_ = false;
     std::string renderer_;
     std::string driver_;

@@ -51,13 +51,20 @@ void Inspector::Draw(eng::Engine& engine, const InspectorContext& context) {
         eng::Time& t = engine.GetTime();
         ImGui::Text("game time %.2f s, frame %llu", t.time, static_cast<unsigned long long>(t.frame));
         ImGui::DragFloat("time scale", &t.scale, 0.01f, 0.0f, 10.0f);
-        ImGui::TextWrapped("%s; audio %s", context.renderer.c_str(), context.audioOpen ? "on" : "silent");
+        ImGui::TextWrapped("%s, %s; audio %s", context.renderer.c_str(),
+                           context.samples > 1 ? (std::to_string(context.samples) + "x multisampling").c_str()
+                                               : "no multisampling",
+                           context.audioOpen ? "on" : "silent");
+        ImGui::Checkbox("shadows", &context.options.shadows);
         if (const auto* input = engine.FindState<eng::Input>()) {
             const glm::vec2 p = input->PointerPosition();
             ImGui::Text("pointer %d at (%.0f, %.0f)%s, %zu touches; screen %dx%d", input->PrimaryPointerId(),
                         p.x, p.y, input->PointerHeld() ? " held" : "", input->Touches().size(),
                         input->ScreenSize().x, input->ScreenSize().y);
         }
+        if (ImGui::CollapsingHeader("Phase hooks"))
+            for (const eng::PhaseHookInfo& h : engine.PhaseHooks())
+                ImGui::Text("%-12s %5d  %s", eng::PhaseName(h.phase), h.order, h.name.c_str());
     }
     ImGui::End();
 

@@ -13,6 +13,7 @@ class GameObject;
 namespace app::desktop {
 
 struct FrameProfile;
+struct RenderOptions;
 struct RenderStats;
 struct UiViewStats;
 
@@ -22,6 +23,8 @@ struct InspectorContext {
     const UiViewStats& ui;
     const std::string& renderer;
     bool audioOpen;
+    RenderOptions& options; // switched from the Frame window
+    int samples;            // multisampling of the window
 };
 
 class Inspector {

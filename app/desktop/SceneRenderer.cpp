@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -18,8 +19,6 @@ namespace app::desktop {
 
 namespace {
 
-constexpr int kShadowSize = 1024;
-
 // Per-instance attributes (locations 2..10) carry what differs between objects, so one draw call
 // covers every object of a shape; software rasterisers pay dearly per draw call.
 #define RK_INSTANCE_INPUTS                                                                                   \
@@ -33,50 +32,69 @@ constexpr int kShadowSize = 1024;
     "layout(location = 9) in vec3 iNormal1;\n"                                                               \
     "layout(location = 10) in vec3 iNormal2;\n"
 
-const char* kLitVertex = "#version 330 core\n"
-                         "layout(location = 0) in vec3 aPos;\n"
+// The lit shader comes in two variants, with and without the sun's shadow map, so a frame without
+// shadows pays nothing for them. What is affine in the world position (the light-space position,
+// the fog's depth) is worked out per vertex; the interpolated values equal the per-pixel ones.
+const char* kLitVertex = "layout(location = 0) in vec3 aPos;\n"
                          "layout(location = 1) in vec3 aNormal;\n" RK_INSTANCE_INPUTS R"(
 uniform mat4 uViewProj;
-out vec3 vWorld;
+uniform vec3 uEye;
+uniform vec3 uViewDir;  // the camera's forward axis
+uniform vec2 uFogRamp;  // fog = depth * x + y, clamped per pixel
+uniform vec3 uLightDir;
 out vec3 vNormal;
+out vec3 vToEye;
+out float vFog;
 flat out vec4 vColor;
 flat out vec4 vParams;
+#ifdef SHADOWS
+uniform mat4 uLightViewProj;
+out vec3 vShadow; // shadow-map coordinates 0..1
+#endif
 void main() {
     vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
-    vWorld = world.xyz;
-    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+    vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+    vNormal = n;
+    vToEye = uEye - world.xyz;
+    vFog = dot(-vToEye, uViewDir) * uFogRamp.x + uFogRamp.y;
     vColor = iColor;
     vParams = iParams;
+#ifdef SHADOWS
+    // Pushing the sample point off the surface, towards the light, keeps flat surfaces from
+    // shadowing themselves (from either side of a plane). The light is orthographic: w is 1.
+    float towardsLight = dot(n, uLightDir) > 0.0 ? -1.0 : 1.0;
+    vShadow = (uLightViewProj * vec4(world.xyz + n * (0.04 * towardsLight), 1.0)).xyz * 0.5 + 0.5;
+#endif
     gl_Position = uViewProj * world;
 }
 )";
 
-const char* kLitFragment = R"(#version 330 core
-in vec3 vWorld;
+const char* kLitFragment = R"(
 in vec3 vNormal;
+in vec3 vToEye;
+in float vFog;
 flat in vec4 vColor;  // the object's colour
 flat in vec4 vParams; // x: gloss, y: receives shadows
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
-uniform vec3 uEye;
 uniform vec3 uFogColor;
-uniform vec2 uFog;
-uniform int uShadowed;
-uniform mat4 uLightViewProj;
+#ifdef SHADOWS
+in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
-uniform float uShadowTexel;
+#endif
 out vec4 fragColor;
 
-float Shadow(vec3 n, float ndl) {
-    if (uShadowed == 0 || vParams.y < 0.5 || ndl <= 0.0) return 1.0;
-    // Pushing the sample point along the normal keeps flat surfaces from shadowing themselves.
-    vec4 p = uLightViewProj * vec4(vWorld + n * 0.04, 1.0);
-    vec3 s = p.xyz / p.w * 0.5 + 0.5;
-    if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
+float Shadow(float ndl) {
+#ifdef SHADOWS
+    if (vParams.y < 0.5 || ndl <= 0.0) return 1.0;
+    if (any(lessThanEqual(vShadow.xy, vec2(0.0))) || any(greaterThanEqual(vShadow, vec3(1.0)))) return 1.0;
     // One comparison tap; linear filtering on the depth texture blends the four nearest texels.
-    return texture(uShadowMap, vec3(s.xy, s.z - 0.0008));
+    return texture(uShadowMap, vec3(vShadow.xy, vShadow.z - 0.0008));
+#else
+    return 1.0;
+#endif
 }
 
 void main() {
@@ -84,17 +102,15 @@ void main() {
     if (!gl_FrontFacing) n = -n;
     vec3 l = -uLightDir;
     float ndl = max(dot(n, l), 0.0);
-    float lit = ndl * Shadow(n, ndl);
+    float lit = ndl * Shadow(ndl);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 c = vColor.rgb * (ambient + uLightColor * lit);
     float gloss = vParams.x;
-    if (gloss > 0.0) {
-        vec3 v = normalize(uEye - vWorld);
-        vec3 h = normalize(l + v);
-        c += uLightColor * pow(max(dot(n, h), 0.0), 8.0 + gloss * 120.0) * gloss * (lit > 0.0 ? 1.0 : 0.0);
+    if (gloss > 0.0 && lit > 0.0) {
+        vec3 h = normalize(l + normalize(vToEye));
+        c += uLightColor * pow(max(dot(n, h), 0.0), 8.0 + gloss * 120.0) * gloss;
     }
-    float f = clamp((length(uEye - vWorld) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    fragColor = vec4(mix(c, uFogColor, f), vColor.a);
+    fragColor = vec4(mix(c, uFogColor, clamp(vFog, 0.0, 1.0)), vColor.a);
 }
 )";
 
@@ -146,9 +162,11 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
-GLuint Compile(GLenum type, const char* source, std::string& error) {
+// `prefix` (the version line and defines) goes before `source` when given.
+GLuint Compile(GLenum type, const char* source, std::string& error, const char* prefix) {
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
+    const char* parts[2] = {prefix ? prefix : "", source};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -162,10 +180,10 @@ GLuint Compile(GLenum type, const char* source, std::string& error) {
     return s;
 }
 
-GLuint Link(const char* vs, const char* fs, std::string& error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+GLuint Link(const char* vs, const char* fs, std::string& error, const char* prefix = nullptr) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, error, prefix);
     if (!v) return 0;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error, prefix);
     if (!f) {
         glDeleteShader(v);
         return 0;
@@ -235,7 +253,7 @@ bool Mirrored(const glm::mat4& model) {
 } // namespace
 
 struct SceneRenderer::Gl {
-    Program lit, depth, outline, unlit;
+    Program lit, litShadowed, depth, outline, unlit;
     std::array<Mesh, 5> meshes{};
     GLuint instanceVbo = 0;
     size_t instanceCapacity = 0;
@@ -243,9 +261,11 @@ struct SceneRenderer::Gl {
     GLuint unlitVao = 0, unlitVbo = 0;
     size_t unlitCapacity = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
+    int shadowSize = 0;
+    uint64_t shadowKey = 0; // what the map holds: 0 nothing yet
 
     ~Gl() {
-        for (Program* p : {&lit, &depth, &outline, &unlit})
+        for (Program* p : {&lit, &litShadowed, &depth, &outline, &unlit})
             if (p->id) glDeleteProgram(p->id);
         for (Mesh& m : meshes) {
             glDeleteVertexArrays(1, &m.vao);
@@ -280,6 +300,56 @@ struct SceneRenderer::Gl {
             ++batches.back().count;
         }
         return batches;
+    }
+
+    // (Re)allocates the shadow map at `size` texels square.
+    bool ResizeShadowMap(int size, std::string& error) {
+        if (size == shadowSize) return true;
+        if (!shadowTex) glGenTextures(1, &shadowTex);
+        glBindTexture(GL_TEXTURE_2D, shadowTex);
+        // 16 bits resolve 4 mm over the light's depth range, far finer than the bias, at half the
+        // memory traffic of 24.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_SHORT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        if (!shadowFbo) glGenFramebuffers(1, &shadowFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) {
+            error = "the shadow map framebuffer is incomplete";
+            return false;
+        }
+        shadowSize = size;
+        shadowKey = 0;
+        return true;
+    }
+
+    // A fingerprint of what the shadow map shows: the light's view and every caster drawn into it.
+    uint64_t ShadowKey(const glm::mat4& lightViewProj, const std::vector<Batch>& casters) const {
+        uint64_t h = 1469598103934665603ull; // FNV-1a
+        auto mix = [&h](const void* data, size_t bytes) {
+            const auto* p = static_cast<const unsigned char*>(data);
+            for (size_t i = 0; i < bytes; ++i)
+                h = (h ^ p[i]) * 1099511628211ull;
+        };
+        mix(&lightViewProj, sizeof lightViewProj);
+        mix(&shadowSize, sizeof shadowSize);
+        for (const Batch& b : casters) {
+            const int shape = static_cast<int>(b.shape);
+            mix(&shape, sizeof shape);
+            for (size_t i = b.first; i < b.first + b.count; ++i)
+                mix(&instances[i].model, sizeof(glm::mat4));
+        }
+        return h ? h : 1;
     }
 
     void Upload() {
@@ -321,7 +391,9 @@ SceneRenderer::~SceneRenderer() = default;
 
 bool SceneRenderer::Init(std::string& error) {
     auto gl = std::make_unique<Gl>();
-    if (!(gl->lit.id = Link(kLitVertex, kLitFragment, error))) return false;
+    if (!(gl->lit.id = Link(kLitVertex, kLitFragment, error, "#version 330 core\n"))) return false;
+    if (!(gl->litShadowed.id = Link(kLitVertex, kLitFragment, error, "#version 330 core\n#define SHADOWS\n")))
+        return false;
     if (!(gl->depth.id = Link(kDepthVertex, kDepthFragment, error))) return false;
     if (!(gl->outline.id = Link(kOutlineVertex, kFlatFragment, error))) return false;
     if (!(gl->unlit.id = Link(kUnlitVertex, kUnlitFragment, error))) return false;
@@ -361,27 +433,7 @@ bool SceneRenderer::Init(std::string& error) {
                           reinterpret_cast<void*>(offsetof(UnlitVertex, color)));
     glBindVertexArray(0);
 
-    glGenTextures(1, &gl->shadowTex);
-    glBindTexture(GL_TEXTURE_2D, gl->shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &gl->shadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, gl->shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, gl->shadowTex, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!complete) {
-        error = "the shadow map framebuffer is incomplete";
-        return false;
-    }
+    if (!gl->ResizeShadowMap(options.shadowSize, error)) return false;
     gl_ = std::move(gl);
     return true;
 }
@@ -390,8 +442,8 @@ namespace {
 
 // The light's view of the ground around where the camera looks, snapped to whole shadow-map texels
 // so that shadow edges do not crawl as the camera moves.
-glm::mat4 LightViewProjection(const DirectionalLight& light, const eng::Camera& camera,
-                              float shadowDistance) {
+glm::mat4 LightViewProjection(const DirectionalLight& light, const eng::Camera& camera, float shadowDistance,
+                              int mapSize) {
     const glm::vec3 eye = camera.Object().Position(), fwd = camera.Object().Forward();
     const float radius = std::max(shadowDistance, 1.0f) * 0.5f;
     glm::vec3 centre = eye + fwd * radius;
@@ -405,8 +457,9 @@ glm::mat4 LightViewProjection(const DirectionalLight& light, const eng::Camera& 
     const glm::mat4 view = glm::lookAt(centre - dir * back, centre, up);
     glm::mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.1f, back * 2.0f);
     glm::vec4 origin = proj * view * glm::vec4(0, 0, 0, 1);
-    origin *= kShadowSize * 0.5f;
-    const glm::vec2 snap = (glm::round(glm::vec2(origin)) - glm::vec2(origin)) * (2.0f / kShadowSize);
+    origin *= static_cast<float>(mapSize) * 0.5f;
+    const glm::vec2 snap =
+        (glm::round(glm::vec2(origin)) - glm::vec2(origin)) * (2.0f / static_cast<float>(mapSize));
     proj[3][0] += snap.x;
     proj[3][1] += snap.y;
     return proj * view;
@@ -456,12 +509,22 @@ RenderStats SceneRenderer::Draw(eng::Engine& engine, glm::ivec2 size, std::vecto
         stats.meshes += static_cast<int>(list.opaque.size() + list.transparent.size());
         const glm::mat4 viewProj = camera->ViewProjection();
         const glm::vec3 eye = camera->Object().Position();
-        const bool shadowed = list.light.shadows && settings.shadowDistance > 0;
+        std::string mapError; // a map size the driver refuses draws no shadows
+        const bool shadowed = options.shadows && list.light.shadows && settings.shadowDistance > 0 &&
+                              g.ResizeShadowMap(std::clamp(options.shadowSize, 64, 4096), mapError);
 
         // Every instance of this camera goes up in one buffer: opaque, shadow casters, outlines,
         // then translucent ones one by one (far to near).
         std::vector<const MeshItem*> opaque, casters, outlined, transparent;
-        for (const MeshItem& item : list.opaque) {
+        // Near to far within each shape's batch: what is hidden behind a nearer surface then
+        // fails the depth test before it is shaded, which software rasterisers feel most.
+        std::vector<const MeshItem*> nearFirst;
+        for (const MeshItem& item : list.opaque)
+            nearFirst.push_back(&item);
+        std::stable_sort(nearFirst.begin(), nearFirst.end(),
+                         [](const MeshItem* a, const MeshItem* b) { return a->viewDepth < b->viewDepth; });
+        for (const MeshItem* itemPtr : nearFirst) {
+            const MeshItem& item = *itemPtr;
             opaque.push_back(&item);
             if (item.castShadows) casters.push_back(&item);
             if (item.outlineColor.w > 0 && item.outlineWidth > 0) outlined.push_back(&item);
@@ -479,10 +542,16 @@ RenderStats SceneRenderer::Draw(eng::Engine& engine, glm::ivec2 size, std::vecto
         g.Upload();
 
         glm::mat4 lightViewProj(1.0f);
-        if (shadowed) {
-            lightViewProj = LightViewProjection(list.light, *camera, settings.shadowDistance);
+        if (shadowed)
+            lightViewProj = LightViewProjection(list.light, *camera, settings.shadowDistance, g.shadowSize);
+        // The map is drawn again only when the light's view or a caster changed since it was drawn:
+        // a still scene (the game between moves) keeps the one it has.
+        const uint64_t shadowKey = shadowed ? g.ShadowKey(lightViewProj, casterBatches) : 0;
+        if (shadowed && shadowKey != g.shadowKey) {
+            g.shadowKey = shadowKey;
+            ++stats.shadowPasses;
             glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
-            glViewport(0, 0, kShadowSize, kShadowSize);
+            glViewport(0, 0, g.shadowSize, g.shadowSize);
             glClear(GL_DEPTH_BUFFER_BIT);
             glDisable(GL_CULL_FACE);
             glEnable(GL_POLYGON_OFFSET_FILL);
@@ -505,19 +574,23 @@ RenderStats SceneRenderer::Draw(eng::Engine& engine, glm::ivec2 size, std::vecto
         }
         first = false;
 
-        glUseProgram(g.lit.id);
-        g.lit.Mat4("uViewProj", viewProj);
-        g.lit.Vec3("uLightDir", glm::normalize(list.light.direction));
-        g.lit.Vec3("uLightColor", list.light.color);
-        g.lit.Vec3("uAmbientSky", settings.ambientSky);
-        g.lit.Vec3("uAmbientGround", settings.ambientGround);
-        g.lit.Vec3("uEye", eye);
-        g.lit.Vec3("uFogColor", glm::vec3(camera->backgroundColor));
-        g.lit.Vec2("uFog", {settings.fogStart, settings.fogEnd});
-        g.lit.Mat4("uLightViewProj", lightViewProj);
-        g.lit.Float("uShadowTexel", 1.0f / kShadowSize);
-        g.lit.Int("uShadowed", shadowed ? 1 : 0);
-        g.lit.Int("uShadowMap", 0);
+        // Fog by depth along the view axis, from fogStart to fogEnd.
+        const float fogRange = std::max(settings.fogEnd - settings.fogStart, 0.001f);
+        const Program& lit = shadowed ? g.litShadowed : g.lit;
+        glUseProgram(lit.id);
+        lit.Mat4("uViewProj", viewProj);
+        lit.Vec3("uLightDir", glm::normalize(list.light.direction));
+        lit.Vec3("uLightColor", list.light.color);
+        lit.Vec3("uAmbientSky", settings.ambientSky);
+        lit.Vec3("uAmbientGround", settings.ambientGround);
+        lit.Vec3("uEye", eye);
+        lit.Vec3("uViewDir", camera->Object().Forward());
+        lit.Vec3("uFogColor", glm::vec3(camera->backgroundColor));
+        lit.Vec2("uFogRamp", {1.0f / fogRange, -settings.fogStart / fogRange});
+        if (shadowed) {
+            lit.Mat4("uLightViewProj", lightViewProj);
+            lit.Int("uShadowMap", 0);
+        }
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, g.shadowTex);
         glCullFace(GL_BACK);
@@ -544,7 +617,7 @@ RenderStats SceneRenderer::Draw(eng::Engine& engine, glm::ivec2 size, std::vecto
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         if (!transparentBatches.empty()) {
-            glUseProgram(g.lit.id);
+            glUseProgram(lit.id);
             for (const Batch& b : transparentBatches) {
                 FaceCulling(b, true);
                 g.Draw(b, stats.drawCalls);

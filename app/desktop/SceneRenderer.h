@@ -30,10 +30,19 @@ struct RenderStats {
     int drawCalls = 0;
     int unlitTriangles = 0;
     int objects = 0;
+    int shadowPasses = 0; // shadow maps drawn (not reused from an earlier frame)
+};
+
+// What the renderer draws beyond the plain lit scene; the inspector can switch it while playing.
+struct RenderOptions {
+    bool shadows = true;   // the sun's shadow map
+    int shadowSize = 1024; // its texels along each side
 };
 
 class SceneRenderer {
 public:
+    RenderOptions options;
+
     SceneRenderer();
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;

@@ -4,11 +4,13 @@
 
 #include "engine/anim/AnimatedComponent.h"
 #include "engine/content/Registry.h"
+#include "engine/core/HookOrder.h"
 
 namespace eng {
 
 AnimationSystem::AnimationSystem(Engine& engine) : engine_(engine) {
-    engine.AddPhaseHook(Phase::Animate, [this](float delta) { Advance(delta); });
+    engine.AddPhaseHook(Phase::Animate, "animation", hook_order::kAnimation,
+                        [this](float delta) { Advance(delta); });
 }
 
 void AnimationSystem::Add(AnimatedComponent& component) {
@@ -37,7 +39,7 @@ void AnimationSystem::Advance(float delta) {
 bool DeliverAnimationEvent(Component& source, const AnimationEvent& event,
                            const Event<const AnimationEvent&>& listeners) {
     Engine& engine = source.GetEngine();
-    const auto& registry = engine.State<ComponentRegistry>();
+    const auto& registry = engine.State<Registry>();
     std::vector<Handle> targets;
     for (const auto& c : source.Object().Components())
         targets.push_back(c->GetHandle());

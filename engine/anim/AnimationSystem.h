@@ -24,7 +24,7 @@ private:
 };
 
 // Calls the event's operation with its argument on every live component of `object` that has it
-// (through the engine's ComponentRegistry), then the C++ listeners. An event, once started, reaches
+// (through the engine's Registry), then the C++ listeners. An event, once started, reaches
 // them all; the result is false when `source` was destroyed or hidden meanwhile, so the caller
 // holds back what is still queued.
 bool DeliverAnimationEvent(Component& source, const AnimationEvent& event,

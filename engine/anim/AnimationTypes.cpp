@@ -7,12 +7,11 @@
 namespace eng {
 
 void RegisterAnimationTypes(Engine& engine) {
-    auto& components = engine.State<ComponentRegistry>();
-    components.Register<Animator>("Animator");
-    components.Register<ClipPlayer>("ClipPlayer");
-    auto& assets = engine.State<AssetRegistry>();
-    assets.RegisterType<AnimatorController>("AnimatorController");
-    assets.RegisterType<AnimationClipData>("AnimationClipData");
+    auto& registry = engine.State<Registry>();
+    registry.Register<Animator>();
+    registry.Register<ClipPlayer>();
+    registry.Register<AnimatorController>();
+    registry.Register<AnimationClipData>();
 }
 
 } // namespace eng

@@ -5,7 +5,7 @@
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/CompiledController.h"
-#include "engine/anim/StateBehaviourRegistry.h"
+#include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 
@@ -272,7 +272,7 @@ void Animator::Bind() {
     m.compiled = m.bound ? m.bound->Compiled() : nullptr;
     ++m.generation;
     if (!m.compiled) return;
-    const auto* registry = GetEngine().FindState<StateBehaviourRegistry>();
+    const auto* registry = GetEngine().FindState<Registry>();
     std::vector<std::string> unknown;
     m.layers.resize(m.compiled->layers.size());
     for (size_t li = 0; li < m.layers.size(); ++li) {
@@ -280,7 +280,7 @@ void Animator::Bind() {
         m.layers[li].behaviours.resize(cl.states.size());
         for (size_t si = 0; si < cl.states.size(); ++si)
             for (const auto& data : cl.states[si].behaviours) {
-                auto b = registry ? registry->Create(data.type, data.settings.get()) : nullptr;
+                auto b = registry ? registry->CreateBehaviour(data.type, data.settings.get()) : nullptr;
                 if (b)
                     m.layers[li].behaviours[si].push_back(std::move(b));
                 else

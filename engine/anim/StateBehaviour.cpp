@@ -1,6 +1,6 @@
 #include "engine/anim/StateBehaviour.h"
 
-#include "engine/anim/StateBehaviourRegistry.h"
+#include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
 
 namespace eng {
@@ -11,8 +11,8 @@ void StateBehaviourData::Fields(FieldVisitor& v) {
     if (!settings || type != before) {
         settings.reset();
         if (Engine* engine = Engine::Current())
-            if (auto* registry = engine->FindState<StateBehaviourRegistry>())
-                settings = registry->Create(type);
+            if (auto* registry = engine->FindState<Registry>())
+                settings = registry->CreateBehaviour(type);
     }
     if (settings) settings->Fields(v);
 }

@@ -1,5 +1,5 @@
 // Behaviours attached to animator states: told when their state is entered, each frame it runs,
-// and when it is left. Types are registered by name (StateBehaviourRegistry) so content can attach
+// and when it is left. Types are registered by name (eng::Registry) so content can attach
 // game behaviours; every animator gets its own instances.
 #pragma once
 #include <memory>

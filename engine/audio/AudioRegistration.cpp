@@ -6,9 +6,9 @@
 
 namespace eng {
 
-void RegisterAudioTypes(ComponentRegistry& components, AssetRegistry& assets) {
-    components.Register<AudioSource>("AudioSource");
-    assets.RegisterType<AudioClip>("AudioClip");
+void RegisterAudioTypes(Registry& registry) {
+    registry.Register<AudioSource>();
+    registry.Register<AudioClip>();
 }
 
 } // namespace eng

@@ -3,9 +3,8 @@
 
 namespace eng {
 
-class ComponentRegistry;
-class AssetRegistry;
+class Registry;
 
-void RegisterAudioTypes(ComponentRegistry& components, AssetRegistry& assets);
+void RegisterAudioTypes(Registry& registry);
 
 } // namespace eng

@@ -5,11 +5,12 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/core/HookOrder.h"
 
 namespace eng {
 
 AudioSystem::AudioSystem(Engine& engine) : engine_(engine), output_(std::make_unique<SilentAudioOutput>()) {
-    engine.AddPhaseHook(Phase::FrameStart,
+    engine.AddPhaseHook(Phase::FrameStart, "audio", hook_order::kAudio,
                         [this, &engine](float) { Advance(engine.GetTime().unscaledDelta); });
 }
 

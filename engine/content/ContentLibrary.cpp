@@ -61,7 +61,7 @@ bool ContentLibrary::Mount(const fs::path& dir) {
 }
 
 void ContentLibrary::LoadTemplates() {
-    auto& assets = engine_.State<AssetRegistry>();
+    auto& assets = engine_.State<AssetStore>();
     for (const fs::path& file : JsonFilesBelow(dir_ / "templates")) {
         const std::string shown = DisplayName(file);
         auto json = ReadJsonFile(file, shown, report_);
@@ -77,7 +77,7 @@ void ContentLibrary::LoadTemplates() {
 }
 
 void ContentLibrary::LoadDataAssets() {
-    auto& assets = engine_.State<AssetRegistry>();
+    auto& assets = engine_.State<AssetStore>();
     struct Created {
         Asset* asset;
         const AssetSource* source;
@@ -145,13 +145,13 @@ void ContentLibrary::LoadDataAssets() {
 }
 
 const Template* ContentLibrary::FindTemplate(std::string_view name) const {
-    const auto* registry = engine_.FindState<AssetRegistry>();
+    const auto* registry = engine_.FindState<AssetStore>();
     return registry ? registry->Find<Template>(name) : nullptr;
 }
 
 std::vector<std::string> ContentLibrary::TemplateNames() const {
     std::vector<std::string> out;
-    if (const auto* registry = engine_.FindState<AssetRegistry>())
+    if (const auto* registry = engine_.FindState<AssetStore>())
         for (const Template* t : registry->All<Template>())
             out.push_back(t->Name());
     return out;
@@ -196,7 +196,7 @@ GameObject* ContentLibrary::Clone(GameObject& original, GameObject* parent) {
 }
 
 bool ContentLibrary::ResetAsset(std::string_view name) {
-    auto& assets = engine_.State<AssetRegistry>();
+    auto& assets = engine_.State<AssetStore>();
     Asset* asset = assets.Find(name);
     if (!asset) return false;
     if (dynamic_cast<Template*>(asset)) return true;

@@ -22,7 +22,7 @@ public:
     explicit ContentLibrary(Engine& engine);
 
     // Uses `dir` as the content folder: indexes templates/*.json and creates every asset of
-    // data/*.json through the AssetRegistry (whose types must be registered first). Mounting the
+    // data/*.json through the AssetStore (whose types must be registered first). Mounting the
     // same folder again does nothing; false when the folder is missing or another one is mounted.
     bool Mount(const std::filesystem::path& dir);
     bool IsMounted() const { return mounted_; }

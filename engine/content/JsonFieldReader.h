@@ -12,13 +12,13 @@
 
 namespace eng {
 
-class AssetRegistry;
+class AssetStore;
 class ContentReport;
 
 struct ReadContext {
     ContentReport& report;
     std::string file;                      // as shown in reports
-    const AssetRegistry* assets = nullptr; // none: asset references are reported
+    const AssetStore* assets = nullptr; // none: asset references are reported
     ReferenceResolver* resolver = nullptr; // none: object references are not allowed here
     bool allowHandles = false;             // copies keep references that lead out of the copied tree
 };

@@ -14,6 +14,9 @@ namespace eng {
 namespace {
 
 constexpr int kMaxTemplateDepth = 16;
+// Levels of children below a top object, template copies included. Building is recursive, so this
+// bounds the stack a content file can take; no scene needs anywhere near as many.
+constexpr int kMaxObjectDepth = 64;
 
 using KeySet = std::set<std::string, std::less<>>;
 
@@ -28,7 +31,7 @@ const KeySet kInstanceKeys = {"template", "name",  "tag",        "layer",     "a
 
 ObjectBuilder::ObjectBuilder(Engine& engine, std::string file, bool allowHandles, int depth)
     : engine_(engine), library_(engine.State<ContentLibrary>()), file_(std::move(file)),
-      depth_(depth), context_{library_.Report(), file_, &engine.State<AssetRegistry>(), &resolver_,
+      depth_(depth), context_{library_.Report(), file_, &engine.State<AssetStore>(), &resolver_,
                               allowHandles} {}
 
 void ObjectBuilder::Report(const std::string& path, std::string_view message) {
@@ -79,6 +82,7 @@ GameObject* ObjectBuilder::BuildInstance(const Json& entry, const std::string& p
     }
     // The template's own references resolve inside the copy, under the names its file uses.
     ObjectBuilder inner(engine_, tmpl->File(), false, depth_ + 1);
+    inner.objectDepth_ = objectDepth_;
     GameObject* root = inner.Build(tmpl->Source(), "");
     if (!root) return nullptr;
     inner.AddTop(tmpl->RootName(), root);
@@ -151,7 +155,7 @@ void ObjectBuilder::AddComponents(GameObject& object, const Json& list, const st
         Report(path, "expected a list");
         return;
     }
-    const auto& registry = engine_.State<ComponentRegistry>();
+    const auto& registry = engine_.State<Registry>();
     for (size_t i = 0; i < list.size(); ++i) {
         const Json& entry = list[i];
         const std::string entryPath = JsonPathIndex(path, i);
@@ -186,8 +190,16 @@ void ObjectBuilder::AddChildren(GameObject& object, const Json& list, const std:
         Report(path, "expected a list");
         return;
     }
+    if (list.empty()) return;
+    if (objectDepth_ >= kMaxObjectDepth) {
+        Report(path, "objects nest too deeply (more than " + std::to_string(kMaxObjectDepth) +
+                         " levels); these children are left out");
+        return;
+    }
+    ++objectDepth_;
     for (size_t i = 0; i < list.size(); ++i)
         if (GameObject* child = Build(list[i], JsonPathIndex(path, i))) child->SetParent(&object, false);
+    --objectDepth_;
 }
 
 void ObjectBuilder::ApplyOverrides(GameObject& root, const Json& list, const std::string& path) {

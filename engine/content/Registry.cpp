@@ -1,5 +1,7 @@
 #include "engine/content/Registry.h"
 
+#include <stdexcept>
+
 #include "engine/content/JsonFieldReader.h"
 
 namespace eng {
@@ -31,59 +33,85 @@ std::string CallArg::AsString() const {
     return {};
 }
 
-Component* ComponentRegistry::Add(GameObject& object, std::string_view type) const {
-    auto it = factories_.find(std::string(type));
-    return it == factories_.end() ? nullptr : it->second(object);
+bool Registry::Claim(std::string_view name, const std::type_info& type) {
+    auto [it, added] = kinds_.emplace(std::string(name), &type);
+    if (!added && *it->second != type)
+        throw std::logic_error("two types registered under the content name '" + std::string(name) + "'");
+    return added;
 }
 
-bool ComponentRegistry::Call(Component& target, std::string_view op, const CallArg& arg) const {
-    auto it = ops_.find(std::string(op));
-    if (it == ops_.end()) return false;
-    for (const auto& entry : it->second)
-        if (entry.accepts(target)) {
-            entry.call(target, arg);
-            return true;
-        }
-    return false;
+Component* Registry::Add(GameObject& object, std::string_view type) const {
+    auto it = components_.find(type);
+    return it == components_.end() ? nullptr : it->second(object);
 }
 
-bool ComponentRegistry::CanCall(Component& target, std::string_view op) const {
-    auto it = ops_.find(std::string(op));
-    if (it == ops_.end()) return false;
-    for (const auto& entry : it->second)
-        if (entry.accepts(target)) return true;
-    return false;
-}
-
-std::vector<std::string> ComponentRegistry::TypeNames() const {
+std::vector<std::string> Registry::TypeNames() const {
     std::vector<std::string> out;
-    for (const auto& [n, f] : factories_)
+    for (const auto& [n, f] : components_)
         out.push_back(n);
     return out;
 }
 
-Asset* AssetRegistry::Create(const std::string& typeName, const std::string& name) {
-    auto it = factories_.find(typeName);
-    if (it == factories_.end()) return nullptr;
-    return Add(it->second(), typeName, name);
+bool Registry::Call(Component& target, std::string_view op, const CallArg& arg) const {
+    auto it = ops_.find(op);
+    if (it == ops_.end()) return false;
+    const Op* call = Pick(it->second, target);
+    if (!call) return false;
+    (*call)(target, arg);
+    return true;
 }
 
-Asset* AssetRegistry::Add(std::unique_ptr<Asset> asset, const std::string& typeName,
-                          const std::string& name) {
+bool Registry::CallContact(Component& target, std::string_view op, const ContactArg& contact) const {
+    auto it = contactOps_.find(op);
+    if (it == contactOps_.end()) return false;
+    const ContactOp* call = Pick(it->second, target);
+    if (!call) return false;
+    (*call)(target, contact);
+    return true;
+}
+
+bool Registry::CanCall(Component& target, std::string_view op) const {
+    if (auto it = ops_.find(op); it != ops_.end() && Pick(it->second, target)) return true;
+    if (auto it = contactOps_.find(op); it != contactOps_.end() && Pick(it->second, target)) return true;
+    return false;
+}
+
+std::unique_ptr<Asset> Registry::MakeAsset(std::string_view type) const {
+    auto it = assets_.find(type);
+    return it == assets_.end() ? nullptr : it->second();
+}
+
+std::unique_ptr<StateBehaviour> Registry::CreateBehaviour(std::string_view type,
+                                                          const StateBehaviour* settings) const {
+    auto it = behaviours_.find(type);
+    return it == behaviours_.end() ? nullptr : it->second(settings);
+}
+
+bool AssetStore::HasType(std::string_view type) const {
+    const auto* registry = engine_.FindState<Registry>();
+    return registry && registry->HasAssetType(type);
+}
+
+Asset* AssetStore::Create(const std::string& type, const std::string& name) {
+    auto asset = MakeDefault(type);
+    return asset ? Add(std::move(asset), type, name) : nullptr;
+}
+
+Asset* AssetStore::Add(std::unique_ptr<Asset> asset, const std::string& type, const std::string& name) {
     if (!asset || assets_.count(name)) return nullptr;
     asset->name_ = name;
-    asset->typeName_ = typeName;
+    asset->typeName_ = type;
     Asset* raw = asset.get();
     assets_.emplace(name, std::move(asset));
     return raw;
 }
 
-std::unique_ptr<Asset> AssetRegistry::MakeDefault(std::string_view typeName) const {
-    auto it = factories_.find(std::string(typeName));
-    return it == factories_.end() ? nullptr : it->second();
+std::unique_ptr<Asset> AssetStore::MakeDefault(std::string_view type) const {
+    const auto* registry = engine_.FindState<Registry>();
+    return registry ? registry->MakeAsset(type) : nullptr;
 }
 
-Asset* AssetRegistry::Find(std::string_view name) const {
+Asset* AssetStore::Find(std::string_view name) const {
     auto it = assets_.find(name);
     return it == assets_.end() ? nullptr : it->second.get();
 }
@@ -99,7 +127,7 @@ void WiredCall::Fields(FieldVisitor& v) {
         reader->AddCheck("Op", [this](Engine& engine) -> std::string {
             auto* c = static_cast<Component*>(engine.Resolve(target.GetHandle()));
             if (!c) return {};
-            const auto& registry = engine.State<ComponentRegistry>();
+            const auto& registry = engine.State<Registry>();
             if (!registry.HasOp(op)) return "unknown operation '" + op + "'";
             if (!registry.CanCall(*c, op))
                 return "'" + std::string(c->TypeName()) + "' has no operation '" + op + "'";
@@ -111,7 +139,7 @@ void WiredCall::Fields(FieldVisitor& v) {
 void WiredCallList::Invoke(const CallArg& passed) const {
     Engine* engine = Engine::Current();
     if (!engine) return;
-    const auto& registry = engine->State<ComponentRegistry>();
+    const auto& registry = engine->State<Registry>();
     const std::vector<WiredCall> snapshot = calls;
     for (const WiredCall& c : snapshot) {
         Component* target = c.target.Get();

@@ -17,6 +17,7 @@ class Engine;
 class GameObject;
 class Collider;
 class FieldVisitor;
+template <class T> class TypeBinder;
 
 enum HookBits : uint8_t { kHookUpdate = 1, kHookPhysicsStep = 2, kHookLateUpdate = 4 };
 
@@ -77,6 +78,7 @@ public:
 private:
     friend class Engine;
     friend class GameObject;
+    friend class Scheduler;
     GameObject* object_ = nullptr;
     std::string_view typeName_;
     uint8_t hooks_ = 0;
@@ -89,6 +91,9 @@ private:
     int32_t listIndex_[3] = {-1, -1, -1};
     uint32_t routineCount_ = 0;
     uint32_t timedCount_ = 0;
+    // The owner's routines and timed calls, as lists through the scheduler's slots (-1: none).
+    int32_t routineHead_ = -1, routineTail_ = -1;
+    int32_t timedHead_ = -1, timedTail_ = -1;
 };
 
 template <class T> constexpr uint8_t HookMaskOf() {

@@ -4,10 +4,9 @@
 #include <atomic>
 #include <cassert>
 #include <cxxabi.h>
-#include <deque>
 #include <unordered_set>
 
-#include "engine/core/RoutineTask.h"
+#include "engine/core/Scheduler.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/time/Clock.h"
 
@@ -16,6 +15,12 @@ namespace eng {
 namespace {
 thread_local Engine* g_current = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
+
+// Removes `o` searching from the back, where the object being destroyed usually is.
+void EraseLast(std::vector<GameObject*>& list, GameObject* o) {
+    const auto it = std::find(list.rbegin(), list.rend(), o);
+    if (it != list.rend()) list.erase(std::next(it).base());
+}
 } // namespace
 
 Handleable* ResolveHandle(Handle h) {
@@ -29,7 +34,7 @@ size_t detail::NextStateIndex() {
 
 std::string_view DemangledName(const std::type_info& t) {
     // Names are interned for the life of the program; there are few component types.
-    static thread_local std::vector<std::pair<const std::type_info*, std::string>> cache;
+    static thread_local std::deque<std::pair<const std::type_info*, std::string>> cache; // stable addresses
     for (const auto& [ti, name] : cache)
         if (*ti == t) return name;
     int status = 0;
@@ -41,6 +46,9 @@ std::string_view DemangledName(const std::type_info& t) {
     return cache.back().second;
 }
 
+// Components with one per-frame hook, in the order they became active. Removal leaves a hole the
+// walk skips; the holes are squeezed out once they are a quarter of the list, so removing is
+// constant time on average and the order stays.
 struct Engine::UpdateList {
     std::vector<Component*> items;
     size_t holes = 0;
@@ -59,7 +67,7 @@ struct Engine::UpdateList {
         Compact(which);
     }
     void Compact(int which) {
-        if (iterating || holes == 0) return;
+        if (iterating || holes * 4 <= items.size()) return;
         size_t out = 0;
         for (Component* c : items) {
             if (!c) continue;
@@ -71,18 +79,8 @@ struct Engine::UpdateList {
     }
 };
 
-struct TimedCall {
-    Component* owner;
-    std::string name;
-    double due;
-    float period; // < 0: once
-    uint64_t seq;
-    uint64_t frameAdded;
-    std::function<void()> fn;
-    bool dead = false;
-};
-
 struct Engine::Impl {
+    explicit Impl(const Time& time) : scheduler(time) {}
     struct Slot {
         Handleable* ptr = nullptr;
         uint32_t generation = 0;
@@ -97,22 +95,29 @@ struct Engine::Impl {
     std::vector<Handle> destroyComponents;
     std::unordered_set<GameObject*> detached;
 
-    std::vector<std::unique_ptr<RoutineTask>> tasks;
-    RoutineHandle nextRoutine = 0;
-    int taskPasses = 0;
+    Scheduler scheduler;
 
-    std::vector<std::unique_ptr<TimedCall>> timed;
-    uint64_t nextTimedSeq = 0;
-    int timedPasses = 0;
-
-    // A deque, so a hook added while a phase runs never moves the one being called.
-    std::deque<std::function<void(float)>> hooks[static_cast<size_t>(Phase::Count)];
+    struct Hook {
+        std::string name;
+        int order;
+        PhaseHookId id;
+        std::function<void(float)> fn;
+        bool removed = false;
+    };
+    struct HookList {
+        std::vector<std::unique_ptr<Hook>> hooks; // by order, then by adding
+        int running = 0;
+        uint64_t insertions = 0;
+        bool holes = false;
+    };
+    HookList hooks[static_cast<size_t>(Phase::Count)];
+    uint32_t nextHookId = 0;
     double physicsAccumulator = 0.0;
     bool destroying = false;
 };
 
 Engine::Engine(EngineConfig config)
-    : impl_(std::make_unique<Impl>()), random_(config.seed), prefs_(std::move(config.prefs)),
+    : impl_(std::make_unique<Impl>(time_)), random_(config.seed), prefs_(std::move(config.prefs)),
       clock_(std::move(config.clock)) {
     time_.fixedStep = config.fixedStep;
     if (!prefs_) prefs_ = std::make_unique<MemoryPrefs>();
@@ -129,11 +134,7 @@ Engine::~Engine() {
         DestroyNow(*roots_.back());
     while (!impl_->detached.empty())
         DestroyNow(**impl_->detached.begin());
-    for (auto& t : impl_->tasks)
-        for (auto it = t->stack.rbegin(); it != t->stack.rend(); ++it)
-            it->destroy();
-    impl_->tasks.clear();
-    impl_->timed.clear();
+    impl_->scheduler.Clear();
     for (auto it = stateOrder_.rbegin(); it != stateOrder_.rend(); ++it)
         states_[*it].reset();
     g_current = saved == this ? previous_ : saved;
@@ -156,8 +157,47 @@ void Engine::SetPrefs(std::unique_ptr<Prefs> prefs) {
     prefs_ = prefs ? std::move(prefs) : std::make_unique<MemoryPrefs>();
 }
 
-void Engine::AddPhaseHook(Phase phase, std::function<void(float)> hook) {
-    impl_->hooks[static_cast<size_t>(phase)].push_back(std::move(hook));
+const char* PhaseName(Phase phase) {
+    static constexpr const char* kNames[] = {"FrameStart", "PhysicsStep", "Input",
+                                             "Animate",    "Render",      "FrameEnd"};
+    const auto i = static_cast<size_t>(phase);
+    return i < std::size(kNames) ? kNames[i] : "?";
+}
+
+PhaseHookId Engine::AddPhaseHook(Phase phase, std::string name, int order, std::function<void(float)> hook) {
+    if (phase >= Phase::Count || !hook) return {};
+    auto& list = impl_->hooks[static_cast<size_t>(phase)];
+    const PhaseHookId id{++impl_->nextHookId};
+    auto at = std::upper_bound(list.hooks.begin(), list.hooks.end(), order,
+                               [](int o, const std::unique_ptr<Impl::Hook>& h) { return o < h->order; });
+    list.hooks.insert(at,
+                      std::make_unique<Impl::Hook>(Impl::Hook{std::move(name), order, id, std::move(hook)}));
+    ++list.insertions;
+    return id;
+}
+
+void Engine::RemovePhaseHook(PhaseHookId id) {
+    if (!id) return;
+    for (auto& list : impl_->hooks) {
+        auto it = std::find_if(list.hooks.begin(), list.hooks.end(),
+                               [&](const std::unique_ptr<Impl::Hook>& h) { return h->id == id; });
+        if (it == list.hooks.end()) continue;
+        if (list.running) {
+            (*it)->removed = true; // the list holds still while it is walked
+            list.holes = true;
+        } else {
+            list.hooks.erase(it);
+        }
+        return;
+    }
+}
+
+std::vector<PhaseHookInfo> Engine::PhaseHooks() const {
+    std::vector<PhaseHookInfo> out;
+    for (size_t p = 0; p < static_cast<size_t>(Phase::Count); ++p)
+        for (const auto& h : impl_->hooks[p].hooks)
+            if (!h->removed) out.push_back({static_cast<Phase>(p), h->name, h->order, h->id});
+    return out;
 }
 
 // ---- handles ----------------------------------------------------------------------------------
@@ -229,6 +269,7 @@ void Engine::SpawnRoots(const std::vector<GameObject*>& roots, int scene) {
         impl_->detached.erase(root);
         MarkLive(*root, targetScene);
         roots_.push_back(root);
+        root->inRoots_ = true;
         spawned.push_back(root->GetHandle());
     }
     // Every root is in the world before the first creation hook runs; a hook may hide or destroy
@@ -316,8 +357,29 @@ void Engine::UnloadSceneObjects(int scene) {
         if (r->scene_ == scene) doomed.push_back(r);
     for (GameObject* r : doomed)
         SetDestroyedFlags(*r);
+    DropRoots(doomed);
     for (GameObject* r : doomed)
         DestroyNow(*r);
+}
+
+void Engine::EraseRoot(GameObject& o) {
+    if (!o.inRoots_) return;
+    o.inRoots_ = false;
+    EraseLast(roots_, &o);
+}
+
+void Engine::DropRoots(const std::vector<GameObject*>& doomed) {
+    // Doomed roots already read as destroyed everywhere; taking them out in one pass keeps a large
+    // unload linear.
+    size_t dropped = 0;
+    for (GameObject* o : doomed)
+        if (o->inRoots_ && !o->parent_) {
+            o->inRoots_ = false;
+            ++dropped;
+        }
+    if (dropped)
+        roots_.erase(std::remove_if(roots_.begin(), roots_.end(), [](GameObject* r) { return !r->inRoots_; }),
+                     roots_.end());
 }
 
 // ---- lifecycle --------------------------------------------------------------------------------
@@ -357,9 +419,10 @@ void Engine::OnParentChanged(GameObject& o, GameObject* oldParent) {
             impl_->detached.insert(&o);
         return;
     }
-    if (!oldParent) roots_.erase(std::remove(roots_.begin(), roots_.end(), &o), roots_.end());
+    if (!oldParent) EraseRoot(o);
     if (!o.parent_) {
         roots_.push_back(&o);
+        o.inRoots_ = true;
     } else {
         std::vector<GameObject*> stack{&o};
         while (!stack.empty()) {
@@ -468,11 +531,10 @@ void Engine::DestroyNow(GameObject& o) {
         }
     }
     if (o.parent_) {
-        auto& siblings = o.parent_->children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), &o), siblings.end());
+        EraseLast(o.parent_->children_, &o); // a parent destroys its children from the back
         o.parent_ = nullptr;
     } else {
-        roots_.erase(std::remove(roots_.begin(), roots_.end(), &o), roots_.end());
+        EraseRoot(o);
     }
     impl_->detached.erase(&o);
     for (auto& c : o.components_) {
@@ -519,6 +581,11 @@ void Engine::ProcessDestroys() {
         objects.swap(impl_->destroyObjects);
         for (Handle h : comps)
             if (Handleable* c = stillThere(h)) DestroyComponentNow(*static_cast<Component*>(c));
+        std::vector<GameObject*> doomed;
+        for (Handle h : objects)
+            if (Handleable* o = stillThere(h)) doomed.push_back(static_cast<GameObject*>(o));
+        DropRoots(doomed);
+        // Handles again: destroying one object may destroy another of the list (its child).
         for (Handle h : objects)
             if (Handleable* o = stillThere(h)) DestroyNow(*static_cast<GameObject*>(o));
     }
@@ -540,180 +607,61 @@ void Engine::SendAppQuit() {
     });
 }
 
-// ---- routines ---------------------------------------------------------------------------------
-
-namespace {
-void DestroyFrames(RoutineTask& t) {
-    for (auto it = t.stack.rbegin(); it != t.stack.rend(); ++it)
-        it->destroy();
-    t.stack.clear();
-}
-
-} // namespace
-
-void detail::SetWait(std::coroutine_handle<Routine::promise_type> h, WaitKind kind, double seconds,
-                     std::function<bool()> until) {
-    RoutineTask* t = h.promise().task;
-    if (!t) return;
-    const Time& time = t->engine->GetTime();
-    t->kind = kind;
-    t->waitFrame = time.frame;
-    t->condition = std::move(until);
-    if (kind == WaitKind::Seconds)
-        t->until = time.time + seconds;
-    else if (kind == WaitKind::UnscaledSeconds)
-        t->until = time.unscaledTime + seconds;
-}
-
-void Routine::await_suspend(std::coroutine_handle<promise_type> parent) {
-    RoutineTask* t = parent.promise().task;
-    Handle child = Release();
-    child.promise().task = t;
-    t->stack.push_back(child);
-    t->pushedChild = true;
-    t->kind = WaitKind::None;
-}
-
-void Engine::Drive(RoutineTask& t) {
-    t.running = true;
-    while (!t.stack.empty() && !t.dead) {
-        auto h = t.stack.back();
-        t.pushedChild = false;
-        t.kind = WaitKind::None;
-        h.resume();
-        if (h.done()) {
-            h.destroy();
-            t.stack.pop_back();
-            continue;
-        }
-        if (t.pushedChild) continue;
-        break;
-    }
-    t.running = false;
-    if (t.stack.empty() || t.dead) {
-        DestroyFrames(t);
-        if (t.owner) --t.owner->routineCount_;
-        t.dead = true;
-        t.owner = nullptr;
-    }
-}
+// ---- routines and timed calls ----------------------------------------------------------------
 
 RoutineHandle Engine::StartRoutine(Component& owner, Routine routine) {
-    if (!routine.Valid() || owner.destroyed_) return 0;
-    auto task = std::make_unique<RoutineTask>();
-    task->engine = this;
-    task->id = ++impl_->nextRoutine;
-    task->owner = &owner;
-    auto h = routine.Release();
-    h.promise().task = task.get();
-    task->stack.push_back(h);
-    ++owner.routineCount_;
-    RoutineTask* raw = task.get();
-    impl_->tasks.push_back(std::move(task));
-    Drive(*raw); // runs to its first wait at once
-    return raw->dead ? 0 : raw->id;
+    return impl_->scheduler.Start(owner, std::move(routine));
 }
 
 void Engine::StopRoutine(RoutineHandle handle) {
-    if (!handle) return;
-    for (auto& t : impl_->tasks) {
-        if (t->id != handle || t->dead) continue;
-        if (t->running) {
-            t->dead = true; // the driver ends it when it next suspends
-        } else {
-            DestroyFrames(*t);
-            if (t->owner) --t->owner->routineCount_;
-            t->owner = nullptr;
-            t->dead = true;
-        }
-        return;
-    }
+    impl_->scheduler.Stop(handle);
 }
 
 void Engine::StopAllRoutines(const Component& owner) {
-    if (!owner.routineCount_) return;
-    for (auto& t : impl_->tasks) {
-        if (t->dead || t->owner != &owner) continue;
-        if (t->running) {
-            t->dead = true;
-        } else {
-            DestroyFrames(*t);
-            --t->owner->routineCount_;
-            t->owner = nullptr;
-            t->dead = true;
-        }
-    }
+    if (owner.routineCount_) impl_->scheduler.StopAll(owner);
 }
 
 bool Engine::IsRoutineRunning(RoutineHandle handle) const {
-    for (const auto& t : impl_->tasks)
-        if (t->id == handle) return !t->dead;
-    return false;
+    return impl_->scheduler.IsRunning(handle);
 }
 
 size_t Engine::RoutineCount() const {
-    size_t n = 0;
-    for (const auto& t : impl_->tasks)
-        n += !t->dead;
-    return n;
+    return impl_->scheduler.Count();
 }
 
-// ---- timed calls ------------------------------------------------------------------------------
-
 void Engine::Invoke(Component& owner, std::string name, float delay, float period, std::function<void()> fn) {
-    if (owner.destroyed_) return;
-    auto call = std::make_unique<TimedCall>();
-    call->owner = &owner;
-    call->name = std::move(name);
-    call->due = time_.time + std::max(0.0f, delay);
-    call->period = period;
-    call->seq = ++impl_->nextTimedSeq;
-    call->frameAdded = time_.frame;
-    call->fn = std::move(fn);
-    ++owner.timedCount_;
-    impl_->timed.push_back(std::move(call));
+    impl_->scheduler.Invoke(owner, std::move(name), delay, period, std::move(fn));
 }
 
 void Engine::CancelInvoke(const Component& owner, std::string_view name, bool all) {
-    if (!owner.timedCount_) return;
-    for (auto& c : impl_->timed) {
-        if (c->dead || c->owner != &owner || (!all && c->name != name)) continue;
-        c->dead = true;
-        --c->owner->timedCount_;
-    }
+    if (owner.timedCount_) impl_->scheduler.Cancel(owner, name, all);
 }
 
 bool Engine::IsInvoking(const Component& owner, std::string_view name, bool any) const {
-    if (!owner.timedCount_) return false;
-    for (const auto& c : impl_->timed)
-        if (!c->dead && c->owner == &owner && (any || c->name == name)) return true;
-    return false;
+    return owner.timedCount_ && impl_->scheduler.IsInvoking(owner, name, any);
 }
 
 // ---- the frame --------------------------------------------------------------------------------
 
 void Engine::RunPhase(Phase p, float dt) {
-    auto& hooks = impl_->hooks[static_cast<size_t>(p)];
-    for (size_t i = 0; i < hooks.size(); ++i)
-        hooks[i](dt);
+    auto& list = impl_->hooks[static_cast<size_t>(p)];
+    ++list.running;
+    for (size_t i = 0; i < list.hooks.size(); ++i) {
+        Impl::Hook* h = list.hooks[i].get();
+        if (h->removed) continue;
+        const uint64_t insertions = list.insertions;
+        h->fn(dt);
+        if (list.insertions != insertions) // hooks were added: carry on after this one, wherever it is now
+            i = static_cast<size_t>(
+                std::find_if(list.hooks.begin(), list.hooks.end(),
+                             [h](const std::unique_ptr<Impl::Hook>& x) { return x.get() == h; }) -
+                list.hooks.begin());
+    }
+    if (--list.running == 0 && list.holes) {
+        list.holes = false;
+        std::erase_if(list.hooks, [](const std::unique_ptr<Impl::Hook>& h) { return h->removed; });
+    }
 }
-
-namespace {
-template <class Pred, class DriveFn>
-void ResumeTasks(std::vector<std::unique_ptr<RoutineTask>>& tasks, int& passes, Pred ready, DriveFn drive) {
-    std::vector<RoutineTask*> due;
-    for (auto& t : tasks)
-        if (!t->dead && !t->running && ready(*t)) due.push_back(t.get());
-    ++passes;
-    for (RoutineTask* t : due)
-        if (!t->dead && !t->running) drive(*t);
-    --passes;
-    if (passes == 0)
-        tasks.erase(
-            std::remove_if(tasks.begin(), tasks.end(), [](auto& t) { return t->dead && !t->running; }),
-            tasks.end());
-}
-} // namespace
 
 void Engine::PhysicsSteps() {
     const float step = time_.fixedStep > 0 ? time_.fixedStep : 1.0f / 60.0f;
@@ -737,9 +685,7 @@ void Engine::PhysicsSteps() {
         --list.iterating;
         list.Compact(1);
         RunPhase(Phase::PhysicsStep, step);
-        ResumeTasks(
-            impl_->tasks, impl_->taskPasses, [](RoutineTask& t) { return t.kind == WaitKind::PhysicsStep; },
-            Drive);
+        impl_->scheduler.RunPhysicsStepWaits();
         time_.inPhysicsStep = false;
         time_.delta = frameDelta;
     }
@@ -772,62 +718,13 @@ void Engine::Step(float realDelta) {
     };
     iterate(0, [](Component& c) { c.OnUpdate(); });
 
-    // Timed calls that are due, in order of due time, then of scheduling.
-    {
-        std::vector<TimedCall*> due;
-        for (auto& c : impl_->timed)
-            if (!c->dead && c->frameAdded < time_.frame && c->due <= time_.time + kTimeEpsilon)
-                due.push_back(c.get());
-        std::stable_sort(due.begin(), due.end(), [](TimedCall* a, TimedCall* b) {
-            return a->due != b->due ? a->due < b->due : a->seq < b->seq;
-        });
-        ++impl_->timedPasses;
-        for (TimedCall* c : due) {
-            if (c->dead) continue;
-            if (c->period < 0) {
-                c->dead = true;
-                --c->owner->timedCount_;
-            } else {
-                c->due += std::max(c->period, 1e-4f);
-                if (c->due < time_.time) c->due = time_.time;
-            }
-            auto fn = c->fn; // the call may cancel itself
-            fn();
-        }
-        --impl_->timedPasses;
-        if (impl_->timedPasses == 0)
-            impl_->timed.erase(
-                std::remove_if(impl_->timed.begin(), impl_->timed.end(), [](auto& c) { return c->dead; }),
-                impl_->timed.end());
-    }
-
-    const uint64_t frame = time_.frame;
-    const double now = time_.time, unscaledNow = time_.unscaledTime;
-    ResumeTasks(
-        impl_->tasks, impl_->taskPasses,
-        [&](RoutineTask& t) {
-            if (t.waitFrame >= frame) return false;
-            switch (t.kind) {
-            case WaitKind::NextFrame:
-                return true;
-            case WaitKind::Seconds:
-                return now + kTimeEpsilon >= t.until;
-            case WaitKind::UnscaledSeconds:
-                return unscaledNow + kTimeEpsilon >= t.until;
-            case WaitKind::Until:
-                return !t.condition || t.condition();
-            default:
-                return false;
-            }
-        },
-        Drive);
+    impl_->scheduler.RunDueTimedCalls();
+    impl_->scheduler.RunFrameWaits();
 
     RunPhase(Phase::Animate, time_.delta);
     iterate(2, [](Component& c) { c.OnLateUpdate(); });
     RunPhase(Phase::Render, time_.delta);
-    ResumeTasks(
-        impl_->tasks, impl_->taskPasses, [](RoutineTask& t) { return t.kind == WaitKind::EndOfFrame; },
-        Drive);
+    impl_->scheduler.RunEndOfFrameWaits();
     RunPhase(Phase::FrameEnd, time_.delta);
     ProcessDestroys();
     --frameDepth_;

@@ -18,8 +18,6 @@
 
 namespace eng {
 
-struct RoutineTask;
-
 struct EngineConfig {
     uint64_t seed = 1;
     float fixedStep = 1.0f / 60.0f;
@@ -29,6 +27,21 @@ struct EngineConfig {
 
 // Points of the frame where engine modules (physics, input, animation, rendering) plug in.
 enum class Phase : uint8_t { FrameStart, PhysicsStep, Input, Animate, Render, FrameEnd, Count };
+const char* PhaseName(Phase phase);
+
+// Names a hook added with Engine::AddPhaseHook; 0 is none.
+struct PhaseHookId {
+    uint32_t value = 0;
+    explicit operator bool() const { return value != 0; }
+    bool operator==(const PhaseHookId&) const = default;
+};
+
+struct PhaseHookInfo {
+    Phase phase;
+    std::string name;
+    int order;
+    PhaseHookId id;
+};
 
 // Base of class-wide state kept per engine (see Engine::State).
 struct StateBase {
@@ -61,7 +74,14 @@ public:
     bool InFrame() const { return frameDepth_ > 0; }
     // True while the engine destroys its objects at the end of its life.
     bool IsShuttingDown() const;
-    void AddPhaseHook(Phase phase, std::function<void(float)> hook);
+    // A hook of `phase`, run in increasing `order` (equal orders in the order added); the slots
+    // of the engine's own modules are in engine/core/HookOrder.h and docs/frame.md. A hook added
+    // while its phase runs joins that run if its place is after the running hook. Removing is
+    // allowed at any time, also from inside a hook; a removed hook is not called again.
+    PhaseHookId AddPhaseHook(Phase phase, std::string name, int order, std::function<void(float)> hook);
+    void RemovePhaseHook(PhaseHookId id);
+    // Every hook, phase by phase, in the order they run.
+    std::vector<PhaseHookInfo> PhaseHooks() const;
 
     Time& GetTime() { return time_; }
     const Time& GetTime() const { return time_; }
@@ -124,7 +144,6 @@ public:
 private:
     struct Impl;
     struct UpdateList;
-    static void Drive(RoutineTask& t);
     void RunPhase(Phase p, float dt);
     void PhysicsSteps();
     void ProcessStarts();
@@ -139,6 +158,8 @@ private:
     void ReleaseHandle(Handleable& h);
     void SetDestroyedFlags(GameObject& o);
     void MarkLive(GameObject& root, int scene);
+    void EraseRoot(GameObject& o);
+    void DropRoots(const std::vector<GameObject*>& doomed);
     template <class F> void ForEachLiveComponent(F&& f) const;
 
     std::unique_ptr<Impl> impl_;

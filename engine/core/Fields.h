@@ -41,33 +41,41 @@ struct AssetSlot {
     std::string_view wantedType;
 };
 
+// The kinds below "built on" have defaults expressed through the basic kinds, so a visitor
+// overrides only what it shows or stores differently, and a new field kind is one virtual here
+// with its default in Fields.cpp.
 class FieldVisitor {
 public:
     virtual ~FieldVisitor() = default;
 
+    // Basic kinds: every visitor handles these.
     virtual void Value(std::string_view name, bool& v) = 0;
     virtual void Value(std::string_view name, int32_t& v) = 0;
     virtual void Value(std::string_view name, float& v) = 0;
     virtual void Value(std::string_view name, std::string& v) = 0;
-    virtual void Value(std::string_view name, glm::vec2& v) = 0;
-    virtual void Value(std::string_view name, glm::vec3& v) = 0;
-    virtual void Value(std::string_view name, glm::vec4& v) = 0; // colours: [r,g,b,a] or "#RRGGBB[AA]"
-    virtual void Value(std::string_view name, glm::quat& v) = 0; // Euler degrees in content
-    virtual void Value(std::string_view name, Curve& v) = 0;
-    virtual void Value(std::string_view name, std::vector<int32_t>& v) = 0;
-    virtual void Value(std::string_view name, std::vector<float>& v) = 0;
-    virtual void Value(std::string_view name, std::vector<std::string>& v) = 0;
-    virtual void Value(std::string_view name, std::vector<glm::vec3>& v) = 0;
-    // Visitors that have no use for loose values leave them as they are.
-    virtual void Scalar(std::string_view /*name*/, FieldScalar& /*v*/) {}
     virtual void EnumValue(std::string_view name, int32_t& v, std::span<const std::string_view> names) = 0;
     virtual void Reference(std::string_view name, RefSlot slot) = 0;
     virtual void ReferenceList(std::string_view name, size_t size, const std::function<void(size_t)>& resize,
                                const std::function<RefSlot(size_t)>& slot) = 0;
     virtual void AssetReference(std::string_view name, AssetSlot slot) = 0;
     virtual void Record(std::string_view name, const std::function<void(FieldVisitor&)>& fields) = 0;
+    // A list element's fields; an element with one field named "" is a plain value in content.
     virtual void RecordList(std::string_view name, size_t size, const std::function<void(size_t)>& resize,
                             const std::function<void(size_t, FieldVisitor&)>& fields) = 0;
+
+    // Built on the basic kinds: vectors as lists of numbers, lists as record lists of plain
+    // values, curves as record lists of keys ("t", "v", "in", "out").
+    virtual void Value(std::string_view name, glm::vec2& v);
+    virtual void Value(std::string_view name, glm::vec3& v);
+    virtual void Value(std::string_view name, glm::vec4& v); // colours: [r,g,b,a] or "#RRGGBB[AA]"
+    virtual void Value(std::string_view name, glm::quat& v); // Euler degrees in content
+    virtual void Value(std::string_view name, Curve& v);
+    virtual void Value(std::string_view name, std::vector<int32_t>& v);
+    virtual void Value(std::string_view name, std::vector<float>& v);
+    virtual void Value(std::string_view name, std::vector<std::string>& v);
+    virtual void Value(std::string_view name, std::vector<glm::vec3>& v);
+    // Visitors that have no use for loose values leave them as they are.
+    virtual void Scalar(std::string_view /*name*/, FieldScalar& /*v*/) {}
 
     // Typed helpers over the virtual surface.
     template <class T> void Field(std::string_view name, T& v) {

@@ -123,11 +123,23 @@ uint64_t GameObject::TransformVersion() const {
     return transformVersion_;
 }
 
+namespace {
+// parent * local for two affine matrices (bottom row 0 0 0 1): the terms a full product would add
+// are exact zeros, so the result is the same, at a third of the work.
+glm::mat4 AffineProduct(const glm::mat4& p, const glm::mat4& l) {
+    glm::mat4 out;
+    for (int i = 0; i < 3; ++i)
+        out[i] = p[0] * l[i].x + p[1] * l[i].y + p[2] * l[i].z;
+    out[3] = p[0] * l[3].x + p[1] * l[3].y + p[2] * l[3].z + p[3];
+    return out;
+}
+} // namespace
+
 void GameObject::UpdateWorld() const {
     if (!worldStale_) return;
     if (parent_) {
         parent_->UpdateWorld();
-        world_ = parent_->world_ * LocalMatrix();
+        world_ = AffineProduct(parent_->world_, LocalMatrix());
         worldRotation_ = parent_->worldRotation_ * localRotation_;
         worldScale_ = parent_->worldScale_ * localScale_;
     } else {
@@ -140,9 +152,14 @@ void GameObject::UpdateWorld() const {
 }
 
 glm::mat4 GameObject::LocalMatrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
-    m *= glm::mat4_cast(localRotation_);
-    return glm::scale(m, localScale_);
+    // translate * rotate * scale, written out.
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    glm::mat4 m;
+    m[0] = glm::vec4(r[0] * localScale_.x, 0.0f);
+    m[1] = glm::vec4(r[1] * localScale_.y, 0.0f);
+    m[2] = glm::vec4(r[2] * localScale_.z, 0.0f);
+    m[3] = glm::vec4(localPosition_, 1.0f);
+    return m;
 }
 
 glm::mat4 GameObject::LocalToWorld() const {

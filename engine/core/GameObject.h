@@ -103,6 +103,7 @@ private:
     bool activeInHierarchy_ = false; // kept up to date by the engine
     bool constructing_ = false;      // built by a loader; hooks wait until it is spawned
     bool live_ = false;              // part of the world (spawned)
+    bool inRoots_ = false;           // listed in the engine's roots
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

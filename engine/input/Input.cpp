@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/core/Engine.h"
+#include "engine/core/HookOrder.h"
 
 namespace eng {
 
@@ -19,7 +20,7 @@ std::string NormaliseKeyName(std::string_view key) {
 }
 
 Input::Input(Engine& engine) {
-    engine.AddPhaseHook(Phase::Input, [this](float) { Sample(); });
+    engine.AddPhaseHook(Phase::Input, "input.sample", hook_order::kInputSample, [this](float) { Sample(); });
 }
 
 void Input::PushPointerDown(int id, glm::vec2 position) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/HookOrder.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -23,6 +24,19 @@ void UseWalkableColliders(Engine& engine) {
     watch.installed = true;
     auto& physics = engine.State<PhysicsWorld>();
     auto& nav = engine.State<NavSystem>();
+    // Colliders are static ground: only their coming and going changes the mesh. The nav system
+    // asks this itself before each build decision, so colliders that arrived with a scene are in
+    // its first build, whichever hook runs first.
+    auto changed = [&physics, &watch] {
+        if (physics.ColliderSetVersion() == watch.version) return false;
+        watch.version = physics.ColliderSetVersion();
+        std::vector<Handle> now;
+        for (Collider* c : physics.WalkableColliders())
+            now.push_back(c->GetHandle());
+        if (now == watch.last) return false;
+        watch.last = std::move(now);
+        return true;
+    };
     nav.AddSourceProvider(
         [&physics](std::vector<NavSource>& out) {
             for (Collider* c : physics.WalkableColliders()) {
@@ -30,18 +44,12 @@ void UseWalkableColliders(Engine& engine) {
                 out.push_back(NavSource::Box(box.center, box.halfExtents, glm::quat_cast(box.axes), true));
             }
         },
-        // Colliders are static ground: only their coming and going changes the mesh. Asked by the
-        // nav system itself, so colliders that arrived with a scene are in its first build.
-        [&physics, &watch] {
-            if (physics.ColliderSetVersion() == watch.version) return false;
-            watch.version = physics.ColliderSetVersion();
-            std::vector<Handle> now;
-            for (Collider* c : physics.WalkableColliders())
-                now.push_back(c->GetHandle());
-            if (now == watch.last) return false;
-            watch.last = std::move(now);
-            return true;
-        });
+        changed);
+    // Changes nobody asked about by the frame start (no query, no build) are marked here.
+    engine.AddPhaseHook(Phase::FrameStart, "nav.watch-colliders", hook_order::kNavWatchColliders,
+                        [&nav, changed](float) {
+                            if (changed()) nav.MarkSceneChanged();
+                        });
 }
 
 } // namespace eng

@@ -6,9 +6,9 @@
 
 namespace eng {
 
-void RegisterNavComponents(ComponentRegistry& registry) {
-    registry.Register<NavSurface>("NavSurface");
-    registry.Register<NavAgent>("NavAgent");
+void RegisterNavComponents(Registry& registry) {
+    registry.Register<NavSurface>();
+    registry.Register<NavAgent>();
 }
 
 } // namespace eng

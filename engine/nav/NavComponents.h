@@ -4,8 +4,8 @@
 
 namespace eng {
 
-class ComponentRegistry;
+class Registry;
 
-void RegisterNavComponents(ComponentRegistry& registry);
+void RegisterNavComponents(Registry& registry);
 
 } // namespace eng

@@ -10,6 +10,7 @@
 #include <recastnavigation/DetourNavMeshQuery.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/HookOrder.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavMeshBuilder.h"
 #include "engine/nav/NavMeshCache.h"
@@ -81,10 +82,12 @@ struct NavSystem::Impl {
 NavSystem::NavSystem(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {
     // Geometry that changed during the last frame (a scene load, an unload, a surface shown) is
     // rebuilt once, before this frame's starts, physics and updates.
-    engine.AddPhaseHook(Phase::FrameStart, [this](float) { EnsureCurrent(); });
+    engine.AddPhaseHook(Phase::FrameStart, "nav.rebuild", hook_order::kNavRebuild,
+                        [this](float) { EnsureCurrent(); });
     // Agents move after the frame's updates, timed calls and routines, so what those asked for
     // this frame is resolved and walked before the late hooks read positions.
-    engine.AddPhaseHook(Phase::Animate, [this](float dt) { StepAgents(dt); });
+    engine.AddPhaseHook(Phase::Animate, "nav.agents", hook_order::kNavAgents,
+                        [this](float dt) { StepAgents(dt); });
 }
 
 NavSystem::~NavSystem() = default;

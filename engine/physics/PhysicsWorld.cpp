@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/content/Registry.h"
+#include "engine/core/HookOrder.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Geometry.h"
@@ -14,8 +15,10 @@
 namespace eng {
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<PhysicsWorldState>(engine, *this)) {
-    engine.AddPhaseHook(Phase::PhysicsStep, [this](float dt) { Step(dt); });
-    engine.AddPhaseHook(Phase::FrameEnd, [this](float) { impl_->FrameEnd(); });
+    engine.AddPhaseHook(Phase::PhysicsStep, "physics.step", hook_order::kPhysicsStep,
+                        [this](float dt) { Step(dt); });
+    engine.AddPhaseHook(Phase::FrameEnd, "physics.frame-end", hook_order::kPhysicsFrameEnd,
+                        [this](float) { impl_->FrameEnd(); });
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -394,11 +397,11 @@ uint64_t PhysicsWorld::StateHash() const {
 
 // ---- content ----------------------------------------------------------------------------------
 
-void RegisterPhysicsComponents(ComponentRegistry& registry) {
-    registry.Register<BoxCollider>("BoxCollider");
-    registry.Register<SphereCollider>("SphereCollider");
-    registry.Register<CapsuleCollider>("CapsuleCollider");
-    registry.Register<Rigidbody>("Rigidbody");
+void RegisterPhysicsComponents(Registry& registry) {
+    registry.Register<BoxCollider>();
+    registry.Register<SphereCollider>();
+    registry.Register<CapsuleCollider>();
+    registry.Register<Rigidbody>();
 }
 
 } // namespace eng

@@ -17,7 +17,7 @@ namespace eng {
 class Engine;
 class Collider;
 class Rigidbody;
-class ComponentRegistry;
+class Registry;
 struct PhysicsWorldState;
 
 struct PhysicsSettings {
@@ -83,6 +83,6 @@ private:
 
 // Makes the physics components known to content by name: "BoxCollider", "SphereCollider",
 // "CapsuleCollider", "Rigidbody".
-void RegisterPhysicsComponents(ComponentRegistry& registry);
+void RegisterPhysicsComponents(Registry& registry);
 
 } // namespace eng

@@ -13,16 +13,16 @@
 
 namespace eng {
 
-void RegisterRenderComponents(ComponentRegistry& registry) {
-    registry.Register<Camera>("Camera");
-    registry.Register<MeshRenderer>("MeshRenderer");
-    registry.Register<ParticleEffect>("ParticleEffect");
-    registry.Register<LineRenderer>("LineRenderer");
-    registry.Register<TrailRenderer>("TrailRenderer");
-    registry.Register<TextLabel3D>("TextLabel3D");
-    registry.Register<SpriteRenderer>("SpriteRenderer");
-    registry.Register<Outline>("Outline");
-    registry.Register<Light>("Light");
+void RegisterRenderComponents(Registry& registry) {
+    registry.Register<Camera>();
+    registry.Register<MeshRenderer>();
+    registry.Register<ParticleEffect>();
+    registry.Register<LineRenderer>();
+    registry.Register<TrailRenderer>();
+    registry.Register<TextLabel3D>();
+    registry.Register<SpriteRenderer>();
+    registry.Register<Outline>();
+    registry.Register<Light>();
 }
 
 } // namespace eng

@@ -5,8 +5,8 @@
 
 namespace eng {
 
-class ComponentRegistry;
+class Registry;
 
-void RegisterRenderComponents(ComponentRegistry& registry);
+void RegisterRenderComponents(Registry& registry);
 
 } // namespace eng

@@ -6,6 +6,7 @@
 #include "engine/content/BuildList.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Engine.h"
+#include "engine/core/HookOrder.h"
 
 namespace eng {
 
@@ -53,8 +54,10 @@ int AsyncSceneLoad::SceneIndex() const {
 SceneManager::SceneManager(Engine& engine) : engine_(engine) {
     // Requests made after the end-of-frame swap point (deferred destruction callbacks) are served
     // before the next frame's starts.
-    engine_.AddPhaseHook(Phase::FrameStart, [this](float) { SwapPoint(false); });
-    engine_.AddPhaseHook(Phase::FrameEnd, [this](float) { SwapPoint(true); });
+    engine_.AddPhaseHook(Phase::FrameStart, "scenes.swap", hook_order::kSceneSwapStart,
+                         [this](float) { SwapPoint(false); });
+    engine_.AddPhaseHook(Phase::FrameEnd, "scenes.swap", hook_order::kSceneSwapEnd,
+                         [this](float) { SwapPoint(true); });
 }
 
 ContentReport& SceneManager::Report() {

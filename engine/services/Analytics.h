@@ -43,7 +43,7 @@ public:
 
     // An empty name is refused.
     void DesignEvent(const std::string& name, std::optional<float> value = std::nullopt);
-    // One to three non-empty levels and a status other than Undefined, else refused.
+    // One to three non-empty levels, else refused. Every status is taken, Undefined too.
     void ProgressionEvent(ProgressionStatus status, const std::vector<std::string>& levels,
                           std::optional<int32_t> score = std::nullopt);
 

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "engine/core/Engine.h"
+#include "engine/core/HookOrder.h"
 #include "engine/services/ServiceLog.h"
 
 namespace eng {
@@ -27,7 +28,8 @@ int32_t Saturate(long double v) {
 } // namespace
 
 RemoteConfig::RemoteConfig(Engine& engine) : engine_(engine) {
-    engine.AddPhaseHook(Phase::FrameStart, [this](float) { FrameStart(); });
+    engine.AddPhaseHook(Phase::FrameStart, "remote-config", hook_order::kRemoteConfig,
+                        [this](float) { FrameStart(); });
 }
 
 bool RemoteConfig::LoadFile(const std::string& path) {
@@ -85,6 +87,7 @@ bool RemoteConfig::LoadJsonText(const std::string& text, const std::string& sour
 }
 
 int32_t RemoteConfig::GetInt(const std::string& key, int32_t def) const {
+    lookups_.push_back(key);
     auto it = values_.find(key);
     if (it == values_.end()) return def;
     const auto* v = std::get_if<int32_t>(&it->second);
@@ -92,6 +95,7 @@ int32_t RemoteConfig::GetInt(const std::string& key, int32_t def) const {
 }
 
 bool RemoteConfig::GetBool(const std::string& key, bool def) const {
+    lookups_.push_back(key);
     auto it = values_.find(key);
     if (it == values_.end()) return def;
     const auto* v = std::get_if<bool>(&it->second);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/core/Engine.h"
+#include "engine/core/HookOrder.h"
 #include "engine/services/ServiceLog.h"
 
 extern char** environ;
@@ -38,7 +39,8 @@ std::string Printable(std::string_view url) {
 } // namespace
 
 UrlOpener::UrlOpener(Engine& engine) : engine_(engine) {
-    engine.AddPhaseHook(Phase::FrameEnd, [this](float) { Reap(false); });
+    engine.AddPhaseHook(Phase::FrameEnd, "url-opener", hook_order::kUrlOpener,
+                        [this](float) { Reap(false); });
 }
 
 UrlOpener::~UrlOpener() {
@@ -46,8 +48,10 @@ UrlOpener::~UrlOpener() {
 }
 
 std::string UrlOpener::Problem(std::string_view url) {
-    constexpr std::string_view scheme = "https://";
-    if (url.substr(0, scheme.size()) != scheme) return "only https:// addresses are opened";
+    std::string_view scheme;
+    for (std::string_view s : {"https://", "market://", "itms-apps://"})
+        if (url.substr(0, s.size()) == s) scheme = s;
+    if (scheme.empty()) return "only https:// and app store addresses are opened";
     for (unsigned char c : url)
         if (c <= 0x20 || c == 0x7f) return "it contains whitespace or control characters";
     const std::string_view rest = url.substr(scheme.size());

@@ -1,4 +1,5 @@
-// Opening a web address in the system browser. Only "https://" addresses with a host and without
+// Opening a web address in the system browser. Only "https://" addresses (and the app stores'
+// "market://" and "itms-apps://" pages) with a host and without
 // whitespace or control characters are accepted; anything else is refused and reported. Accepted
 // addresses are recorded and, when system opening is on (off by default, so tests never start a
 // browser), handed to the opener program as one argument through posix_spawnp: no shell ever

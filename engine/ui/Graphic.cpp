@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/content/Registry.h"
 #include "engine/core/Fields.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -42,6 +43,19 @@ void Text::Fields(FieldVisitor& v) {
     v.Value("Font", font);
     v.Value("FontSize", fontSize);
     v.Enum("Alignment", alignment, kAlignments);
+}
+
+void Graphic::Bind(TypeBinder<Graphic>& b) {
+    b.Op("SetAlpha", [](Graphic& g, const CallArg& a) { g.color.w = a.AsFloat(1.0f); });
+}
+
+void Image::Bind(TypeBinder<Image>& b) {
+    b.Op("SetFill", [](Image& i, const CallArg& a) { i.SetFillAmount(a.AsFloat()); });
+    b.Op("SetSprite", [](Image& i, const CallArg& a) { i.sprite = a.AsString(); });
+}
+
+void Text::Bind(TypeBinder<Text>& b) {
+    b.Op("SetText", [](Text& t, const CallArg& a) { t.text = a.AsString(); });
 }
 
 } // namespace eng

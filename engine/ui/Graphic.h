@@ -12,6 +12,8 @@ public:
     glm::vec4 color{1.0f};
     bool raycastTarget = true;
 
+    static void Bind(TypeBinder<Graphic>& b); // "SetAlpha", for scene-wired calls
+
 protected:
     void GraphicFields(FieldVisitor& v);
 };

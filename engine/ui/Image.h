@@ -21,6 +21,7 @@ public:
     void SetFillAmount(float amount); // clamped to [0, 1]; NaN reads as 0
 
     void Fields(FieldVisitor& v) override;
+    static void Bind(TypeBinder<Image>& b); // "SetFill", "SetSprite", for scene-wired calls
 
 private:
     float fillAmount_ = 1.0f;

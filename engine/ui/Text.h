@@ -29,6 +29,7 @@ public:
     TextAlign alignment = TextAlign::Center;
 
     void Fields(FieldVisitor& v) override;
+    static void Bind(TypeBinder<Text>& b); // "SetText", for scene-wired calls
 };
 
 } // namespace eng

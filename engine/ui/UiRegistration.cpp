@@ -11,14 +11,15 @@
 
 namespace eng {
 
-void RegisterUiComponents(ComponentRegistry& registry) {
-    registry.Register<Canvas>("Canvas");
-    registry.Register<RectTransform>("RectTransform");
-    registry.Register<CanvasGroup>("CanvasGroup");
-    registry.Register<Image>("Image");
-    registry.Register<Text>("Text");
-    registry.Register<Button>("Button");
-    registry.Register<PointerArea>("PointerArea");
+void RegisterUiComponents(Registry& registry) {
+    registry.Register<Canvas>();
+    registry.Register<RectTransform>();
+    registry.Register<CanvasGroup>();
+    registry.RegisterBase<Graphic>();
+    registry.Register<Image>();
+    registry.Register<Text>();
+    registry.Register<Button>();
+    registry.Register<PointerArea>();
 }
 
 } // namespace eng

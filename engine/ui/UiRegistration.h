@@ -3,9 +3,9 @@
 
 namespace eng {
 
-class ComponentRegistry;
+class Registry;
 
 // "Canvas", "RectTransform", "CanvasGroup", "Image", "Text", "Button", "PointerArea".
-void RegisterUiComponents(ComponentRegistry& registry);
+void RegisterUiComponents(Registry& registry);
 
 } // namespace eng

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/core/HookOrder.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -82,10 +83,11 @@ void WalkBelow(const UiNode parent, std::vector<UiNode>& out) {
 
 UiSystem::UiSystem(Engine& engine) : input_(engine.State<Input>()) {
     // Input registered its hook when it was created above, so sampling always runs first.
-    engine.AddPhaseHook(Phase::Input, [this](float) {
-        UpdateLayout();
-        Route();
-    });
+    engine.AddPhaseHook(Phase::Input, "ui.layout-and-routing", hook_order::kUiLayoutAndRouting,
+                        [this](float) {
+                            UpdateLayout();
+                            Route();
+                        });
 }
 
 void UiSystem::Register(Canvas& canvas) {

@@ -1,9 +1,9 @@
 // The analytics facade: design events (a name, value 0 unless given) and progression events (a
-// status, one to three levels, a score), sent to the bound analytics service. No state of its own.
+// status, one to three levels, a score), sent to the engine's analytics service. No state of its own.
 #pragma once
 #include <string>
 
-#include "game/analytics/AnalyticsSink.h"
+#include "engine/services/Analytics.h"
 
 namespace game {
 
@@ -24,8 +24,8 @@ public:
                                       const std::string& progression2, const std::string& progression3,
                                       int score);
     // 1, 2 and 3 map to Start, Complete and Fail; anything else to Undefined.
-    static SinkProgressionStatus ConvertProgressionStatus(ProgressionStatus progressionStatus);
-    static SinkProgressionStatus ConvertProgressionStatus(int progressionStatus);
+    static eng::ProgressionStatus ConvertProgressionStatus(ProgressionStatus progressionStatus);
+    static eng::ProgressionStatus ConvertProgressionStatus(int progressionStatus);
 };
 
 } // namespace game

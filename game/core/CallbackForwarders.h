@@ -1,6 +1,6 @@
 // Components that pass one engine callback on to scene-wired calls (`action`) and to code
 // listeners (`listeners`). They are one-liners over two bases, so they share this header.
-// Contact forwarders call contact operations (ContactOps) with the other collider and their own
+// Contact forwarders call contact operations (TypeBinder::ContactOp) with the other collider and their own
 // object; any other operation gets its constant argument.
 #pragma once
 #include <string>

@@ -4,25 +4,16 @@
 
 namespace game {
 
-bool ContactOps::Call(eng::Component& target, std::string_view op, const Contact& contact) const {
-    auto it = ops_.find(op);
-    if (it == ops_.end()) return false;
-    for (const auto& fn : it->second)
-        if (fn(target, contact)) return true;
-    return false;
-}
-
 void ContactCallList::Invoke(const Contact& contact) const {
     eng::Engine* engine = eng::Engine::Current();
     if (!engine) return;
-    const auto& contactOps = engine->State<ContactOps>();
-    const auto& registry = engine->State<eng::ComponentRegistry>();
+    const auto& registry = engine->State<eng::Registry>();
     // A call may change the list (or destroy its owner), so walk a copy.
     const std::vector<eng::WiredCall> snapshot = calls;
     for (const eng::WiredCall& c : snapshot) {
         eng::Component* target = c.target.Get();
         if (!target) continue;
-        if (contactOps.Call(*target, c.op, contact)) continue;
+        if (registry.CallContact(*target, c.op, contact)) continue;
         // Nothing plain can stand for a contact, so a passed argument reads as none.
         registry.Call(*target, c.op, c.passArgument ? eng::CallArg{} : c.arg);
     }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
-#include "game/core/RemoteValues.h"
+#include "engine/services/RemoteConfig.h"
 
 namespace game {
 
@@ -115,9 +115,11 @@ const DVR& DVR::Get() {
     auto& state = eng::Engine::Get().State<DVRState>();
     if (!state.filled) {
         state.filled = true;
-        if (const RemoteValues* remote = Remote::Get())
-            for (const Entry& e : kTable)
-                state.values.*e.field = Checked(remote->GetInt("I_" + std::string(e.name), e.def), e);
+        // A key the service holds with another kind than a whole number reads as its default.
+        const auto& remote = eng::Engine::Get().State<eng::RemoteConfig>();
+        for (const Entry& e : kTable)
+            state.values.*e.field =
+                Checked(remote.GetInt("I_" + std::string(e.name), e.def), e);
     }
     return state.values;
 }

@@ -1,5 +1,6 @@
 #include "game/core/DelayedActions.h"
 
+#include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 
@@ -69,6 +70,18 @@ void ActionRepeater::RunAction() {
     action.Invoke();
     timer_ = 0.0f;
     duration_ = GetEngine().GetRandom().Range(durationRange.x, durationRange.y);
+}
+
+void DelayedActionRunner::Bind(eng::TypeBinder<DelayedActionRunner>& b) {
+    b.Op("Run", &DelayedActionRunner::Run);
+}
+
+void DelayedActionSequence::Bind(eng::TypeBinder<DelayedActionSequence>& b) {
+    b.Op("Run", &DelayedActionSequence::Run);
+}
+
+void ActionRepeater::Bind(eng::TypeBinder<ActionRepeater>& b) {
+    b.Op("RunAction", &ActionRepeater::RunAction);
 }
 
 } // namespace game

@@ -14,6 +14,7 @@ namespace game {
 // Run() waits `delay` seconds, then invokes `action`. Earlier runs are not cancelled.
 class DelayedActionRunner : public eng::Component {
 public:
+    static void Bind(eng::TypeBinder<DelayedActionRunner>& b);
     eng::WiredCallList action;
     float delay = 0.0f;
 
@@ -34,6 +35,7 @@ struct DelayedAction {
 // entries without a delay run in the same frame as the one before.
 class DelayedActionSequence : public eng::Component {
 public:
+    static void Bind(eng::TypeBinder<DelayedActionSequence>& b);
     std::vector<DelayedAction> actions;
 
     void Run();
@@ -49,6 +51,7 @@ private:
 // each firing; `offset` delays the first firing.
 class ActionRepeater : public eng::Component {
 public:
+    static void Bind(eng::TypeBinder<ActionRepeater>& b);
     glm::vec2 durationRange{1.0f, 1.0f};
     bool useUncaledTime = false;
     float offset = 0.0f;

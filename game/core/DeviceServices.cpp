@@ -1,41 +1,25 @@
 #include "game/core/DeviceServices.h"
 
-#include <algorithm>
 #include <cctype>
 
-namespace game {
+#include "engine/core/Engine.h"
+#include "engine/services/Haptics.h"
+#include "engine/services/UrlOpener.h"
 
-DeviceOutput& Device::Get() {
-    return *eng::Engine::Get().State<Device>().output_;
+namespace game::device {
+
+void Vibrate(eng::Engine& engine, int milliseconds) {
+    if (milliseconds > 0) engine.State<eng::Haptics>().Pulse(milliseconds);
 }
 
-void Device::Bind(std::unique_ptr<DeviceOutput> output) {
-    if (output) eng::Engine::Get().State<Device>().output_ = std::move(output);
-}
-
-RecordingDevice* Device::Recorder() {
-    return dynamic_cast<RecordingDevice*>(eng::Engine::Get().State<Device>().output_.get());
-}
-
-bool Device::IsOpenableUrl(const std::string& address) {
+bool OpenUrl(eng::Engine& engine, const std::string& address) {
     if (address.size() > 2048) return false;
-    // No whitespace or control characters anywhere: the text is an address, not a command line.
-    if (std::any_of(address.begin(), address.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7f; }))
-        return false;
-    for (const char* scheme : {"https://", "market://", "itms-apps://"}) {
-        const std::string s(scheme);
-        if (address.size() > s.size() && std::equal(s.begin(), s.end(), address.begin(), [](char a, char b) {
-                return a == std::tolower(static_cast<unsigned char>(b));
-            }))
-            return true;
-    }
-    return false;
+    std::string normal = address;
+    const size_t scheme = normal.find("://");
+    if (scheme != std::string::npos)
+        for (size_t i = 0; i < scheme; ++i)
+            normal[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(normal[i])));
+    return engine.State<eng::UrlOpener>().Open(normal);
 }
 
-bool Device::OpenUrl(const std::string& address) {
-    if (!IsOpenableUrl(address)) return false;
-    Get().OpenUrl(address);
-    return true;
-}
-
-} // namespace game
+} // namespace game::device

@@ -44,7 +44,7 @@ void EventCall::OnStateUpdate(eng::Animator& animator, const eng::AnimatorStateI
 
 bool CallWatched(eng::GameObject& object) {
     eng::Engine& engine = object.GetEngine();
-    const auto& registry = engine.State<eng::ComponentRegistry>();
+    const auto& registry = engine.State<eng::Registry>();
     for (eng::GameObject* o = &object; o; o = o->Parent()) {
         // Handles, because a call may add or remove components of the object.
         std::vector<eng::Handle> components;

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
 #include "game/analytics/AnalyticsManager.h"
+#include "game/core/RoutineHost.h"
 #include "game/core/SaveData.h"
+#include "game/core/SaveKeys.h"
 #include "game/core/SceneLoader.h"
 #include "game/ui/ScreenCover.h"
 
@@ -34,7 +37,7 @@ void LevelLoad::OnCreate() {
     GetEngine().GetTime().targetFrameRate = 60;
     s.instance = this;
     // A stored index that is not a world (edited store, old build) is treated as absent.
-    const int stored = Store().GetInt(LevelKey, LoaderSceneIndex);
+    const int stored = SaveData::GetInt(Store(), LevelKey, LoaderSceneIndex);
     s.CurrentSceneIndex = IsWorldSceneIndex(stored) ? stored : LoaderSceneIndex;
     AnalyticsManager::Initialise();
     s.WorldKey = WorldKeyFor(s.CurrentSceneIndex);
@@ -69,16 +72,18 @@ void LevelLoad::OnAppPause(bool paused) {
 }
 
 void LevelLoad::OnAppQuit() {
-    CallSave(false);
+    // One commit for the whole quit moment: the listeners' values and the quit time together.
+    auto& s = Static();
+    if (!s.OnSaveData.Empty()) s.OnSaveData.Invoke();
     SaveData::SetDateTime(Store(), QuitTimeKey, GetEngine().GetClock().Now());
-    Store().Save();
+    SaveCommits::Now(GetEngine());
 }
 
 void LevelLoad::CallSave(bool clear) {
     auto& s = Static();
     if (!s.OnSaveData.Empty()) s.OnSaveData.Invoke();
     if (clear) s.OnSaveData.Clear();
-    Store().Save();
+    SaveCommits::Now(eng::Engine::Get());
 }
 
 void LevelLoad::UpdateWorldKey() {
@@ -119,7 +124,7 @@ void LevelLoad::FirstLoad(bool async) {
     if (scenes.ActiveSceneIndex() != LoaderSceneIndex || asyncLoad) return;
     auto& s = Static();
     s.PreLevel = 0;
-    const int stored = Store().GetInt(LevelKey, 2);
+    const int stored = SaveData::GetInt(Store(), LevelKey, 2);
     s.CurrentSceneIndex = IsWorldSceneIndex(stored) ? stored : 2;
     s.WorldKey = WorldKeyFor(s.CurrentSceneIndex);
     if (async) {
@@ -173,6 +178,8 @@ void LevelLoad::MakeSceneInert() {
     }
     for (eng::GameObject* root : roots)
         if (root->Scene() != eng::kPersistentScene && !root->IsDestroyed()) root->SetActive(false);
+    // The persistent host keeps running across scenes, so its routines are stopped here.
+    RoutineHost::StopWorldRoutines();
 }
 
 eng::Routine LevelLoad::WorldChange(int index) {
@@ -193,7 +200,7 @@ eng::Routine LevelLoad::WorldChange(int index) {
     s.WorldKey = WorldKeyFor(index);
     if (index != OverWorldIndex) {
         Store().SetInt(LevelKey, index);
-        Store().Save();
+        SaveCommits::Request(eng::Engine::Get());
     }
 
     const auto load = Scenes::Get().LoadSceneAsync(index, true);
@@ -203,6 +210,12 @@ eng::Routine LevelLoad::WorldChange(int index) {
     ScreenCover::Cover(false, CoverDuration / 2, 1.0f);
     co_await eng::WaitSeconds{CoverDuration / 2};
     s.changingWorld = false;
+}
+
+void LevelLoad::Bind(eng::TypeBinder<LevelLoad>& b) {
+    b.Op("LoadLevel", [](LevelLoad&, const eng::CallArg& a) { LoadLevel(a.AsInt()); });
+    b.Op("FirstLoad", [](LevelLoad& c, const eng::CallArg& a) { c.FirstLoad(a.AsBool(true)); });
+    b.Op("AllowSceneActivation", &LevelLoad::AllowSceneActivation);
 }
 
 } // namespace game

@@ -40,6 +40,7 @@ struct LevelLoadState {
 
 class LevelLoad : public eng::Component {
 public:
+    static void Bind(eng::TypeBinder<LevelLoad>& b);
     static constexpr int OverWorldIndex = 8;
     static constexpr int LoaderSceneIndex = 1;
     static constexpr float CoverDuration = 0.35f;

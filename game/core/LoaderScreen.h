@@ -3,13 +3,15 @@
 // MinShowTime seconds of real time).
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 namespace game {
 
 class LoaderScreen : public eng::Component {
 public:
-    eng::Ref<eng::Component> ProgressLabel; // "42%"
-    eng::Ref<eng::Component> ProgressBar;   // fill 0..1
+    eng::Ref<eng::Text> ProgressLabel; // "42%"
+    eng::Ref<eng::Image> ProgressBar;  // fill 0..1
     float MinShowTime = 0.0f;
     bool Async = true;
 

@@ -10,7 +10,7 @@ namespace game {
 
 namespace {
 void CallEffect(const eng::Ref<eng::Component>& effect, const char* op) {
-    if (eng::Component* c = effect.Get()) c->GetEngine().State<eng::ComponentRegistry>().Call(*c, op);
+    if (eng::Component* c = effect.Get()) c->GetEngine().State<eng::Registry>().Call(*c, op);
 }
 } // namespace
 
@@ -61,6 +61,11 @@ void ParticlePool::Finish() {
     playing_ = false;
     CallEffect(Particle, "Stop");
     NotifyFree();
+}
+
+void ParticlePool::Bind(eng::TypeBinder<ParticlePool>& b) {
+    b.Op("PlayOneTimeUse", &ParticlePool::PlayOneTimeUse);
+    b.Op("Finish", &ParticlePool::Finish);
 }
 
 } // namespace game

@@ -16,6 +16,7 @@ namespace game {
 
 class ParticlePool : public PooledComponent {
 public:
+    static void Bind(eng::TypeBinder<ParticlePool>& b);
     eng::Ref<eng::Component> Particle;
     float ParticleDuration = 1.0f;
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "game/core/PooledComponent.h"
@@ -87,6 +88,10 @@ PooledComponent* Pool::TakeFree() {
     if (free_.empty()) return nullptr;
     PooledComponent* p = free_.front().Get();
     free_.erase(free_.begin());
+    // An instance that came back because its component was switched off would otherwise come out
+    // switched off: no updates, and no way back to the pool. The object is still hidden here, so
+    // this delivers nothing until the caller shows it.
+    if (!p->Enabled()) p->SetEnabled(true);
     return p;
 }
 
@@ -175,6 +180,15 @@ void PooledComponent::OnDisable() {
     if (IsDestroyed() || Object().IsDestroyed()) return;
     Object().SetActive(false);
     NotifyFree();
+}
+
+void PooledComponent::Bind(eng::TypeBinder<PooledComponent>& b) {
+    b.Op("PreLoad", [](PooledComponent& c, const eng::CallArg& a) {
+        if (a.IsNone())
+            c.PreLoad();
+        else
+            c.PreLoad(a.AsInt());
+    });
 }
 
 } // namespace game

@@ -12,6 +12,7 @@ class Pool;
 
 class PooledComponent : public eng::Component {
 public:
+    static void Bind(eng::TypeBinder<PooledComponent>& b);
     int32_t initialPoolSize = 1;
     bool OneTimeUse = false;
     std::function<void()> OnDestroyEvent; // set by the pool: the instance is free again

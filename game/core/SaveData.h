@@ -14,6 +14,12 @@ namespace game {
 
 class SaveData {
 public:
+    // Plain reads. Every read of this class tells the service log when the key is undeclared or
+    // holds another kind (SaveKeys.h); the value read is the caller's default then.
+    static int32_t GetInt(const eng::Prefs& prefs, const std::string& key, int32_t def);
+    static float GetFloat(const eng::Prefs& prefs, const std::string& key, float def);
+    static std::string GetString(const eng::Prefs& prefs, const std::string& key, const std::string& def);
+
     // True exactly when the stored integer is 1; the default is passed to the store as 1 or 0.
     static bool GetBool(const eng::Prefs& prefs, const std::string& key, bool def);
     static void SetBool(eng::Prefs& prefs, const std::string& key, bool value);

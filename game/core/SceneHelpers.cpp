@@ -1,5 +1,6 @@
 #include "game/core/SceneHelpers.h"
 
+#include "engine/content/Registry.h"
 #include "engine/core/GameObject.h"
 #include "game/core/Pool.h"
 
@@ -41,6 +42,10 @@ void SnapToObject::OnUpdate() {
     if (!t) return;
     const glm::vec3 wanted = t->Position() + Offset;
     if (Object().Position() != wanted) Object().SetPosition(wanted);
+}
+
+void SelfDisabler::Bind(eng::TypeBinder<SelfDisabler>& b) {
+    b.Op("DisableSelf", &SelfDisabler::DisableSelf);
 }
 
 } // namespace game

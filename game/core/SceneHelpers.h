@@ -38,6 +38,7 @@ public:
 // DisableSelf() hides its own object (wired from animation events).
 class SelfDisabler : public eng::Component {
 public:
+    static void Bind(eng::TypeBinder<SelfDisabler>& b);
     void DisableSelf();
 };
 

@@ -1,8 +1,32 @@
 #include "game/core/SceneLoader.h"
 
+#include "engine/scene/SceneManager.h"
+
 namespace game {
 
 namespace {
+
+// The engine's scene manager, for every run that has one (a real run always does).
+class SceneManagerLoader : public SceneLoader {
+public:
+    explicit SceneManagerLoader(eng::SceneManager& scenes) : scenes_(scenes) {}
+    void LoadScene(int index) override { scenes_.LoadScene(index); }
+    std::shared_ptr<SceneLoadHandle> LoadSceneAsync(int index, bool allowActivation) override {
+        return std::make_shared<Load>(scenes_.LoadSceneAsync(index, allowActivation));
+    }
+    int SceneCount() const override { return scenes_.SceneCount(); }
+    int ActiveSceneIndex() const override { return scenes_.ActiveSceneIndex(); }
+
+private:
+    struct Load : SceneLoadHandle {
+        explicit Load(eng::AsyncSceneLoad l) : load(std::move(l)) {}
+        eng::AsyncSceneLoad load;
+        float Progress() const override { return load.Progress(); }
+        bool IsDone() const override { return load.IsDone(); }
+        void AllowActivation() override { load.AllowActivation(); }
+    };
+    eng::SceneManager& scenes_;
+};
 
 // Replaces the active scene by index only: the old scene's objects go, nothing new is read.
 class BookkeepingLoader : public SceneLoader {
@@ -47,7 +71,12 @@ private:
 
 } // namespace
 
-Scenes::Scenes(eng::Engine& engine) : loader_(std::make_unique<BookkeepingLoader>(engine)) {}
+Scenes::Scenes(eng::Engine& engine) {
+    if (auto* manager = engine.FindState<eng::SceneManager>())
+        loader_ = std::make_unique<SceneManagerLoader>(*manager);
+    else
+        loader_ = std::make_unique<BookkeepingLoader>(engine);
+}
 
 SceneLoader& Scenes::Get() {
     return eng::Engine::Get().State<Scenes>().Loader();

@@ -1,7 +1,7 @@
-// The game's view of scene loading: the five calls the lifecycle hub needs. The engine's scene
-// manager is bound behind it by the program (game::Scenes::Bind); tests bind a scripted fake.
-// Until something is bound, a bookkeeping loader switches the active index and unloads the old
-// scene's objects, which is enough for runs that build their scenes in code.
+// The game's view of scene loading: the five calls the lifecycle hub needs. It is the engine's
+// scene manager whenever the engine has one (every real run); tests bind a scripted fake
+// (game::Scenes::Bind). An engine without a scene manager gets a bookkeeping loader that switches
+// the active index and unloads the old scene's objects, enough for runs that build scenes in code.
 #pragma once
 #include <memory>
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/ui/Text.h"
 #include "game/core/AssetRef.h"
 #include "game/core/ScriptableTimer.h"
 
@@ -11,7 +12,7 @@ namespace game {
 
 class ScriptableTimerDisplayer : public eng::Component {
 public:
-    eng::Ref<eng::Component> text;
+    eng::Ref<eng::Text> text;
     AssetRef<ScriptableTimer> timer;
     std::string shown; // what the label was last given
 

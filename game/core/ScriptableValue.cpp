@@ -3,12 +3,14 @@
 #include <array>
 #include <string_view>
 
+#include "engine/core/Engine.h"
 #include "game/core/DeviceServices.h"
 
 namespace game {
 
 bool ScriptableURL::Open() const {
-    return Device::OpenUrl(value);
+    eng::Engine* engine = eng::Engine::Current();
+    return engine && device::OpenUrl(*engine, value);
 }
 
 void ScriptableGroundRVButtonState::Fields(eng::FieldVisitor& v) {

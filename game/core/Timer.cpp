@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "game/core/LevelLoad.h"
@@ -104,6 +105,11 @@ void Timer::ADWatch() {
 
 void Timer::Show() {
     ui::SetText(Time_txt, Label());
+}
+
+void Timer::Bind(eng::TypeBinder<Timer>& b) {
+    b.Op("ClearData", &Timer::ClearData);
+    b.Op("ADWatch", &Timer::ADWatch);
 }
 
 } // namespace game

@@ -7,12 +7,14 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/ui/Text.h"
 
 namespace game {
 
 class Timer : public eng::Component {
 public:
-    eng::Ref<eng::Component> Time_txt; // label showing the remaining time
+    static void Bind(eng::TypeBinder<Timer>& b);
+    eng::Ref<eng::Text> Time_txt; // label showing the remaining time
     float TimerSpeed = 1.0f;
     std::function<void()> OnFinish;
     std::string TimerKey;

@@ -22,7 +22,7 @@ void TimerEvent::OnStart() {
     const eng::Prefs& prefs = GetEngine().GetPrefs();
     // A damaged or edited value (infinite, huge, negative) would stall or flood the minute count.
     Seconds = SaveData::GetCheckedFloat(prefs, SecondsKey, 0.0f, 60.0f, 0.0f);
-    Minutes = std::max(0, prefs.GetInt(MinutesKey, 0));
+    Minutes = std::max(0, SaveData::GetInt(prefs, MinutesKey, 0));
 }
 
 void TimerEvent::JoinSave() {

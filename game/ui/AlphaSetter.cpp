@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Graphic.h"
@@ -56,6 +57,13 @@ void AlphaSetter::OnUpdate() {
         c->w = target;
     else
         c->w = current + (target > current ? step : -step);
+}
+
+void AlphaSetter::Bind(eng::TypeBinder<AlphaSetter>& b) {
+    b.Op("Show", &AlphaSetter::Show);
+    b.Op("Hide", &AlphaSetter::Hide);
+    b.Op("SetVisible", &AlphaSetter::SetVisible);
+    b.Op("SetVisibleNow", &AlphaSetter::SetVisibleNow);
 }
 
 } // namespace game

@@ -8,6 +8,7 @@ namespace game {
 
 class AlphaSetter : public eng::Component {
 public:
+    static void Bind(eng::TypeBinder<AlphaSetter>& b);
     float Speed = 4.0f; // alpha per second
     float MaxAlpha = 1.0f;
     bool Visible = false;

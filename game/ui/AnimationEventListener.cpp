@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/content/Registry.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/Engine.h"
@@ -55,6 +56,10 @@ void AnimationEventListener::OnDestroy() {
             p->onEvent.Remove(s.id);
     }
     subscriptions_.clear();
+}
+
+void AnimationEventListener::Bind(eng::TypeBinder<AnimationEventListener>& b) {
+    b.Op("Forward", [](AnimationEventListener& c, const eng::CallArg& a) { c.Forward(a.AsString()); });
 }
 
 } // namespace game

@@ -22,6 +22,7 @@ struct AnimationEventBinding {
 
 class AnimationEventListener : public eng::Component {
 public:
+    static void Bind(eng::TypeBinder<AnimationEventListener>& b);
     std::vector<AnimationEventBinding> Events;
 
     // Runs every entry named `event`; false when there is none.

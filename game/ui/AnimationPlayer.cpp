@@ -1,5 +1,6 @@
 #include "game/ui/AnimationPlayer.h"
 
+#include "engine/content/Registry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 
@@ -76,6 +77,14 @@ void AnimationPlayer::OnLateUpdate() {
     // the element before it is drawn again.
     const eng::ClipPlayer* p = Player();
     if (!p || !p->IsPlaying(CloseClip())) Deactive();
+}
+
+void AnimationPlayer::Bind(eng::TypeBinder<AnimationPlayer>& b) {
+    b.Op("Show", &AnimationPlayer::Show);
+    b.Op("Close", &AnimationPlayer::Close);
+    b.Op("Notif", &AnimationPlayer::Notif);
+    b.Op("Activate", &AnimationPlayer::Activate);
+    b.Op("Deactive", &AnimationPlayer::Deactive);
 }
 
 } // namespace game

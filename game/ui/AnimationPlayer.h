@@ -14,6 +14,7 @@ namespace game {
 
 class AnimationPlayer : public eng::Component {
 public:
+    static void Bind(eng::TypeBinder<AnimationPlayer>& b);
     std::string AnimPrefix;
     eng::Ref<eng::ClipPlayer> Anim; // the object's own clip player when not set
 

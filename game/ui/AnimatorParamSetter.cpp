@@ -1,5 +1,6 @@
 #include "game/ui/AnimatorParamSetter.h"
 
+#include "engine/content/Registry.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
 
@@ -61,6 +62,19 @@ void AnimatorParamSetter::ResetTrigger(std::string_view name) {
 
 void AnimatorParamSetter::SetBool(std::string_view name, bool value) {
     if (eng::Animator* a = Target()) a->SetBool(name, value);
+}
+
+void AnimatorParamSetter::Bind(eng::TypeBinder<AnimatorParamSetter>& b) {
+    b.Op("Apply", [](AnimatorParamSetter& c, const eng::CallArg& a) {
+        if (a.IsNone())
+            c.Apply();
+        else
+            c.Apply(a.AsInt(-1));
+    });
+    b.Op("SetTrigger", &AnimatorParamSetter::SetTrigger);
+    b.Op("ResetTrigger", &AnimatorParamSetter::ResetTrigger);
+    b.Op("SetBoolTrue", [](AnimatorParamSetter& c, const eng::CallArg& a) { c.SetBool(a.AsString(), true); });
+    b.Op("SetBoolFalse", [](AnimatorParamSetter& c, const eng::CallArg& a) { c.SetBool(a.AsString(), false); });
 }
 
 } // namespace game

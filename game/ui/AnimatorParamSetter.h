@@ -26,6 +26,7 @@ struct AnimatorParam {
 
 class AnimatorParamSetter : public eng::Component {
 public:
+    static void Bind(eng::TypeBinder<AnimatorParamSetter>& b);
     eng::Ref<eng::Animator> Anim; // the animator on this object, or else below it, when not set
     std::vector<AnimatorParam> Parameters;
 

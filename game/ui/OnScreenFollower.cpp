@@ -1,5 +1,6 @@
 #include "game/ui/OnScreenFollower.h"
 
+#include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -34,6 +35,10 @@ bool OnScreenFollower::Follow() {
     viewport.y += ViewportOffset.y;
     element->SetCanvasPosition(glm::vec2(eng::ViewportToCanvas(viewport, canvas->Size())));
     return true;
+}
+
+void OnScreenFollower::Bind(eng::TypeBinder<OnScreenFollower>& b) {
+    b.Op("Follow", &OnScreenFollower::Follow);
 }
 
 } // namespace game

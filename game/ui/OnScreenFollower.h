@@ -11,6 +11,7 @@ namespace game {
 
 class OnScreenFollower : public eng::Component {
 public:
+    static void Bind(eng::TypeBinder<OnScreenFollower>& b);
     eng::Ref<eng::GameObject> Target;
     glm::vec3 WorldOffset{0.0f};
     glm::vec2 ViewportOffset{0.0f};

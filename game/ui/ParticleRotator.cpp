@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/content/Registry.h"
 #include "engine/math/Math.h"
 
 namespace game {
@@ -40,6 +41,10 @@ void ParticleRotator::OnLateUpdate() {
     const eng::GameObject* t = Target.Get();
     if (!t || !captured_) return;
     Object().SetRotation(glm::normalize(YawRotation(YawDegrees(t->Rotation())) * relative_));
+}
+
+void ParticleRotator::Bind(eng::TypeBinder<ParticleRotator>& b) {
+    b.Op("Capture", &ParticleRotator::Capture);
 }
 
 } // namespace game

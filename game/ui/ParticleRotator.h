@@ -17,6 +17,7 @@ glm::quat YawRotation(float degrees);
 
 class ParticleRotator : public eng::Component {
 public:
+    static void Bind(eng::TypeBinder<ParticleRotator>& b);
     eng::Ref<eng::GameObject> Target;
 
     // Takes the effect's current pose as the one to keep relative to Target's heading.

@@ -1,6 +1,11 @@
 #include "game/ui/RenderPack.h"
 
+#include <optional>
 #include <span>
+#include <string>
+#include <variant>
+
+#include "engine/content/Registry.h"
 
 namespace game {
 
@@ -51,6 +56,22 @@ void RenderPack::Hide() {
     current_.reset();
     for (const RenderPackItem& item : Packs)
         if (eng::GameObject* preview = item.Preview.Get()) preview->SetActive(false);
+}
+
+void RenderPack::Bind(eng::TypeBinder<RenderPack>& b) {
+    // A kind given by its name or its number; none (or an unknown one) hides the pack.
+    b.Op("Show", [](RenderPack& c, const eng::CallArg& a) {
+        std::optional<ItemType> kind;
+        if (const auto* name = std::get_if<std::string>(&a.value))
+            kind = ParseItemType(*name);
+        else if (!a.IsNone())
+            kind = ItemTypeFromNumber(a.AsInt(-1));
+        if (kind)
+            c.Show(*kind);
+        else
+            c.Hide();
+    });
+    b.Op("Hide", &RenderPack::Hide);
 }
 
 } // namespace game

@@ -21,6 +21,7 @@ struct RenderPackItem {
 
 class RenderPack : public eng::Component {
 public:
+    static void Bind(eng::TypeBinder<RenderPack>& b);
     std::vector<RenderPackItem> Packs;
 
     // The render target of a kind; "" when the kind has none.

@@ -4,12 +4,13 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
+#include "engine/ui/Graphic.h"
 
 namespace game {
 
 class ScreenCover : public eng::Component {
 public:
-    eng::Ref<eng::Component> Cover_img;
+    eng::Ref<eng::Graphic> Cover_img;
     float Alpha = 0.0f; // current opacity of the cover
 
     // Fades the live cover towards MaxAlpha (Activate) or to transparent, over Duration seconds of

@@ -1,9 +1,11 @@
 #include "game/ui/Setting.h"
 
+#include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "game/core/DeviceServices.h"
 #include "game/core/SaveData.h"
+#include "game/core/SaveKeys.h"
 #include "game/ui/UiBindings.h"
 
 namespace game {
@@ -18,11 +20,12 @@ bool Read(const char* key) {
     return SaveData::GetBool(eng::Engine::Get().GetPrefs(), key, true);
 }
 
-// Stored at once and committed: a switch the player flipped must not come back after a kill.
+// Stored at once and committed at the end of the frame: a switch the player flipped must not come
+// back after a kill, and flipping several in a frame is one commit.
 void Write(const char* key, bool on) {
-    eng::Prefs& prefs = eng::Engine::Get().GetPrefs();
-    SaveData::SetBool(prefs, key, on);
-    prefs.Save();
+    eng::Engine& engine = eng::Engine::Get();
+    SaveData::SetBool(engine.GetPrefs(), key, on);
+    SaveCommits::Request(engine);
 }
 } // namespace
 
@@ -56,7 +59,7 @@ std::string& Setting::ApplicationVersion() {
 }
 
 void Setting::Vibrate(int milliseconds) {
-    if (milliseconds > 0 && IsVibrating()) Device::Get().Vibrate(milliseconds);
+    if (IsVibrating()) device::Vibrate(eng::Engine::Get(), milliseconds);
 }
 
 void Setting::Fields(eng::FieldVisitor& v) {
@@ -112,6 +115,15 @@ void Setting::OnMusicClick() {
 void Setting::OnSoundClick() {
     SetSoundOn(!IsSoundOn());
     ShowIcons();
+}
+
+void Setting::Bind(eng::TypeBinder<Setting>& b) {
+    b.Op("OnGearClick", &Setting::OnGearClick);
+    b.Op("SettingScreenActivation", &Setting::SettingScreenActivation);
+    b.Op("OnCloseButtonClicked", &Setting::OnCloseButtonClicked);
+    b.Op("OnVibrateClick", &Setting::OnVibrateClick);
+    b.Op("OnMusicClick", &Setting::OnMusicClick);
+    b.Op("OnSoundClick", &Setting::OnSoundClick);
 }
 
 } // namespace game

@@ -7,11 +7,14 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 namespace game {
 
 class Setting : public eng::Component {
 public:
+    static void Bind(eng::TypeBinder<Setting>& b);
     static constexpr const char* VibrationKey = "Vibrate";
     static constexpr const char* SoundKey = "Sound";
     static constexpr const char* MusicKey = "Music";
@@ -29,10 +32,10 @@ public:
     // A one-shot haptic pulse, only while vibration is on.
     static void Vibrate(int milliseconds);
 
-    eng::Ref<eng::Component> VibrationIcon, SoundIcon, MusicIcon;
+    eng::Ref<eng::Image> VibrationIcon, SoundIcon, MusicIcon;
     std::string VibrateOff, VibrateOn, SoundOff, SoundOn, MusicOff, MusicOn; // picture names
     eng::Ref<eng::GameObject> settingScreenObject;
-    eng::Ref<eng::Component> versionText;
+    eng::Ref<eng::Text> versionText;
     bool IsOpen = false;
 
     void OnGearClick();

@@ -1,28 +1,29 @@
 #include "game/ui/UiBindings.h"
 
-#include "engine/content/Registry.h"
-
 namespace game::ui {
 
-namespace {
-bool Call(const eng::Ref<eng::Component>& target, const char* op, eng::CallArg arg) {
-    eng::Component* c = target.Get();
-    if (!c) return false;
-    return c->GetEngine().State<eng::ComponentRegistry>().Call(*c, op, arg);
+bool SetText(const eng::Ref<eng::Text>& target, const std::string& text) {
+    eng::Text* t = target.Get();
+    if (t) t->text = text;
+    return t != nullptr;
 }
-} // namespace
 
-bool SetText(const eng::Ref<eng::Component>& target, const std::string& text) {
-    return Call(target, kSetText, eng::CallArg{text});
+bool SetAlpha(const eng::Ref<eng::Graphic>& target, float alpha) {
+    eng::Graphic* g = target.Get();
+    if (g) g->color.w = alpha;
+    return g != nullptr;
 }
-bool SetAlpha(const eng::Ref<eng::Component>& target, float alpha) {
-    return Call(target, kSetAlpha, eng::CallArg{alpha});
+
+bool SetFill(const eng::Ref<eng::Image>& target, float fill) {
+    eng::Image* i = target.Get();
+    if (i) i->SetFillAmount(fill);
+    return i != nullptr;
 }
-bool SetFill(const eng::Ref<eng::Component>& target, float fill) {
-    return Call(target, kSetFill, eng::CallArg{fill});
-}
-bool SetSprite(const eng::Ref<eng::Component>& target, const std::string& sprite) {
-    return Call(target, kSetSprite, eng::CallArg{sprite});
+
+bool SetSprite(const eng::Ref<eng::Image>& target, const std::string& sprite) {
+    eng::Image* i = target.Get();
+    if (i) i->sprite = sprite;
+    return i != nullptr;
 }
 
 } // namespace game::ui

@@ -1,22 +1,18 @@
-// Game code reaches labels and images of the UI model through the operations each UI element
-// registers by name, so nothing here depends on the widget classes: "SetText" (text), "SetAlpha"
-// (float), "SetFill" (float 0..1) and "SetSprite" (picture name). A missing target, or one that
-// does not answer the operation, is skipped quietly.
+// Small helpers over typed references to the engine's UI components: each sets one property of
+// the element when it is there and answers whether it was. Game code holds `eng::Ref<eng::Text>`,
+// `eng::Ref<eng::Image>` or `eng::Ref<eng::Graphic>` fields set by content.
 #pragma once
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 namespace game::ui {
 
-inline constexpr const char* kSetText = "SetText";
-inline constexpr const char* kSetAlpha = "SetAlpha";
-inline constexpr const char* kSetFill = "SetFill";
-inline constexpr const char* kSetSprite = "SetSprite";
-
-bool SetText(const eng::Ref<eng::Component>& target, const std::string& text);
-bool SetAlpha(const eng::Ref<eng::Component>& target, float alpha);
-bool SetFill(const eng::Ref<eng::Component>& target, float fill);
-bool SetSprite(const eng::Ref<eng::Component>& target, const std::string& sprite);
+bool SetText(const eng::Ref<eng::Text>& target, const std::string& text);
+bool SetAlpha(const eng::Ref<eng::Graphic>& target, float alpha);
+bool SetFill(const eng::Ref<eng::Image>& target, float fill);
+bool SetSprite(const eng::Ref<eng::Image>& target, const std::string& sprite);
 
 } // namespace game::ui

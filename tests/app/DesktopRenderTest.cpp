@@ -6,6 +6,7 @@
 #include <set>
 
 #include "app/desktop/Desktop.h"
+#include "app/desktop/GlWindow.h"
 #include "engine/core/Engine.h"
 #include "engine/math/Math.h"
 #include "engine/render/Camera.h"
@@ -139,4 +140,76 @@ TEST(DesktopRender, NoVideoDriverGivesAnErrorNotACrash) {
     EXPECT_NE(r.error.find("video"), std::string::npos) << r.error;
     EXPECT_EQ(rc, 1);
     EXPECT_EQ(scene.engine.GetTime().frame, 0u) << "nothing should have been stepped";
+}
+
+namespace {
+
+// Moves its object to `to` in the engine's `at`-th frame.
+struct MoveInFrame : Component {
+    int at = 2;
+    glm::vec3 to{0.0f};
+    int frames = 0;
+    void OnUpdate() override {
+        if (++frames == at) Object().SetPosition(to);
+    }
+};
+
+app::desktop::OffscreenSpec Small(int frames, bool shadows = true) {
+    app::desktop::OffscreenSpec spec;
+    spec.frames = frames;
+    spec.width = kWidth;
+    spec.height = kHeight;
+    spec.render.shadows = shadows;
+    return spec;
+}
+
+} // namespace
+
+// The box's shadow falls towards -x on the ground. A still scene draws its shadow map once and
+// keeps it; a caster that moves has its shadow drawn where it now is, not where it was.
+TEST(DesktopRender, ShadowsFollowAMovedCasterAndAStillSceneKeepsItsShadowMap) {
+    const glm::vec3 inShadow(-2.5f, 0, 0), inSun(0, 0, -3.2f);
+    {
+        LitScene scene;
+        const OffscreenResult r = app::desktop::RenderOffscreen(scene.engine, Small(3));
+        if (!r.ok) GTEST_SKIP() << "no GL context: " << r.error;
+        EXPECT_EQ(r.shadowPasses, 1);
+        const glm::ivec2 a = scene.Pixel(inShadow), b = scene.Pixel(inSun);
+        EXPECT_LT(Brightness(r.image.At(a.x, a.y)) + 20, Brightness(r.image.At(b.x, b.y))) << "no shadow";
+    }
+    {
+        LitScene scene;
+        auto* mover = scene.box->AddComponent<MoveInFrame>();
+        mover->to = {0, 1, 9};
+        const OffscreenResult r = app::desktop::RenderOffscreen(scene.engine, Small(4));
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.shadowPasses, 2) << "drawn at the start and once after the move";
+        const glm::ivec2 a = scene.Pixel(inShadow), b = scene.Pixel(inSun);
+        EXPECT_NEAR(Brightness(r.image.At(a.x, a.y)), Brightness(r.image.At(b.x, b.y)), 8)
+            << "the shadow stayed where the box was";
+    }
+    {
+        LitScene scene;
+        const OffscreenResult r = app::desktop::RenderOffscreen(scene.engine, Small(2, false));
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.shadowPasses, 0);
+        const glm::ivec2 a = scene.Pixel(inShadow), b = scene.Pixel(inSun);
+        EXPECT_NEAR(Brightness(r.image.At(a.x, a.y)), Brightness(r.image.At(b.x, b.y)), 8)
+            << "shadows switched off still drawn";
+    }
+}
+
+TEST(DesktopRender, SoftwareGlGetsNoMultisamplingUnlessAsked) {
+    LitScene scene;
+    const OffscreenResult r = app::desktop::RenderOffscreen(scene.engine, Small(1));
+    if (!r.ok) GTEST_SKIP() << "no GL context: " << r.error;
+    if (app::desktop::IsSoftwareRenderer(r.renderer))
+        EXPECT_EQ(r.samples, 0) << r.renderer;
+    else
+        EXPECT_GT(r.samples, 1) << r.renderer;
+    auto asked = Small(1);
+    asked.samples = 4;
+    const OffscreenResult four = app::desktop::RenderOffscreen(scene.engine, asked);
+    ASSERT_TRUE(four.ok) << four.error;
+    EXPECT_EQ(four.samples, 4);
 }

@@ -38,14 +38,13 @@ protected:
         std::filesystem::create_directories(content / "sounds");
         testsupport::WriteWav((content / "sounds/tone.wav").string());
         if (!device.Open()) GTEST_SKIP() << "the dummy sound driver does not open here";
-        auto& assets = engine.State<AssetRegistry>();
-        assets.RegisterType<AudioClip>("AudioClip");
+        engine.State<Registry>().Register<AudioClip>();
         tone = Clip("Tone", "sounds/tone.wav");
         missing = Clip("Gone", "sounds/gone.wav");
         source = engine.CreateObject("Speaker")->AddComponent<AudioSource>();
     }
     AudioClip* Clip(const char* name, const char* file) {
-        auto* c = static_cast<AudioClip*>(engine.State<AssetRegistry>().Create("AudioClip", name));
+        auto* c = static_cast<AudioClip*>(engine.State<AssetStore>().Create("AudioClip", name));
         c->file = file;
         c->length = 0.5f;
         return c;

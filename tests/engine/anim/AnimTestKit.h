@@ -9,7 +9,6 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/ClipPlayer.h"
-#include "engine/anim/StateBehaviourRegistry.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
 
@@ -97,7 +96,7 @@ struct Recorder : Component {
 class AnimFixture : public ::testing::Test {
 protected:
     AnimFixture() {
-        auto& registry = engine.State<ComponentRegistry>();
+        auto& registry = engine.State<Registry>();
         for (const char* op : {"Hit", "Watched", "Finish", "Begin", "Tick"})
             registry.RegisterOp<Recorder>(op, [op](Recorder& r, const CallArg& a) {
                 r.calls.push_back({op, a.AsString(), r.GetEngine().GetTime().frame});

@@ -1,6 +1,6 @@
 #include "AnimTestKit.h"
 
-#include "engine/anim/StateBehaviourRegistry.h"
+#include "engine/content/Registry.h"
 #include "engine/core/GameObject.h"
 
 using namespace animtest;
@@ -26,7 +26,7 @@ struct LogBehaviour : StateBehaviour {
 StateBehaviourData Logged(const std::string& tag) {
     auto settings = std::make_shared<LogBehaviour>();
     settings->tag = tag;
-    return {"Log", settings};
+    return {"LogBehaviour", settings};
 }
 
 struct Bystander : Component {};
@@ -37,7 +37,7 @@ class BehaviourTest : public AnimFixture {
 protected:
     BehaviourTest() {
         g_log = &log;
-        engine.State<StateBehaviourRegistry>().Register<LogBehaviour>("Log");
+        engine.State<Registry>().Register<LogBehaviour>();
     }
     ~BehaviourTest() override { g_log = nullptr; }
 
@@ -137,7 +137,7 @@ TEST_F(AnimFixture, EventsReachEveryComponentOfTheObjectThatHasTheOperation) {
 }
 
 TEST_F(AnimFixture, HidingTheObjectFromAnEventHoldsBackTheRestOfTheFrame) {
-    engine.State<ComponentRegistry>().RegisterOp<Hider>(
+    engine.State<Registry>().RegisterOp<Hider>(
         "Hide", [](Hider& h, const CallArg&) { h.Object().SetActive(false); });
     GameObject* o = nullptr;
     MakeAnimator(
@@ -154,7 +154,7 @@ TEST_F(AnimFixture, HidingTheObjectFromAnEventHoldsBackTheRestOfTheFrame) {
 }
 
 TEST_F(AnimFixture, EventHandlersMayPlayAnotherStateOrDestroyTheObject) {
-    engine.State<ComponentRegistry>().RegisterOp<Hider>(
+    engine.State<Registry>().RegisterOp<Hider>(
         "Hide", [](Hider& h, const CallArg&) { h.GetEngine().Destroy(&h.Object()); });
     GameObject* o = nullptr;
     auto* a = MakeAnimator(

@@ -109,7 +109,7 @@ TEST_F(AnimFixture, SpeedsAndTimeScaleStretchTheTimeline) {
          {Case{1, 1, 1, false, 60}, Case{2, 1, 1, false, 30}, Case{1, 0.5f, 1, false, 120},
           Case{1, 1, 0.5f, false, 120}, Case{1, 1, 0.5f, true, 60}, Case{1, 1, 0, true, 60}}) {
         Engine fresh;
-        auto& registry = fresh.State<ComponentRegistry>();
+        auto& registry = fresh.State<Registry>();
         uint64_t hit = 0;
         registry.RegisterOp<Recorder>(
             "Hit", [&](Recorder& r, const CallArg&) { hit = r.GetEngine().GetTime().frame; });

@@ -128,7 +128,7 @@ TEST_F(AnimFixture, AnyStateTransitionDoesNotRestartItsOwnTargetUnlessAllowed) {
     for (bool toSelf : {false, true}) {
         Engine fresh;
         int diveStarts = 0;
-        fresh.State<ComponentRegistry>().RegisterOp<Recorder>(
+        fresh.State<Registry>().RegisterOp<Recorder>(
             "Begin", [&](Recorder&, const CallArg&) { ++diveStarts; });
         GameObject* o = fresh.CreateObject("figure");
         o->AddComponent<Recorder>();

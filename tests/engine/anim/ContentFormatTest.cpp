@@ -18,7 +18,7 @@ namespace {
 // asked for, and values of the wrong kind are errors.
 class JsonFieldReader : public FieldVisitor {
 public:
-    JsonFieldReader(const nlohmann::json& j, AssetRegistry& assets, std::vector<std::string>& errors,
+    JsonFieldReader(const nlohmann::json& j, AssetStore& assets, std::vector<std::string>& errors,
                     std::string path)
         : j_(j), assets_(assets), errors_(errors), path_(std::move(path)) {}
 
@@ -111,7 +111,7 @@ private:
     }
 
     const nlohmann::json& j_;
-    AssetRegistry& assets_;
+    AssetStore& assets_;
     std::vector<std::string>& errors_;
     std::string path_;
     std::set<std::string> seen_;
@@ -145,12 +145,12 @@ struct EventCall : StateBehaviour {
 
 TEST_F(AnimFixture, DocumentedDataLoadsThroughTheFieldListsAndRunsAsDescribed) {
     // The page sits at docs/ of the tree this test's source is in.
-    const auto page = std::filesystem::path(__FILE__).parent_path() / "../../../docs/animation.md";
+    const auto page = std::filesystem::path(RK_TEST_SOURCE_DIR) / "../docs/animation.md";
     const auto blocks = JsonBlocksOf(page.string());
     ASSERT_EQ(blocks.size(), 2u) << page;
     RegisterAnimationTypes(engine);
-    engine.State<StateBehaviourRegistry>().Register<EventCall>("EventCall");
-    auto& assets = engine.State<AssetRegistry>();
+    engine.State<Registry>().Register<EventCall>();
+    auto& assets = engine.State<AssetStore>();
     std::vector<std::string> errors;
     Asset* clip = assets.Create("AnimationClipData", "Customer_Watch");
     Asset* asset = assets.Create("AnimatorController", "Customer_Animator");
@@ -169,7 +169,7 @@ TEST_F(AnimFixture, DocumentedDataLoadsThroughTheFieldListsAndRunsAsDescribed) {
     EXPECT_EQ(controller->Problems(), std::vector<std::string>{});
 
     GameObject* o = engine.CreateDetached("customer");
-    auto* a = static_cast<Animator*>(engine.State<ComponentRegistry>().Add(*o, "Animator"));
+    auto* a = static_cast<Animator*>(engine.State<Registry>().Add(*o, "Animator"));
     ASSERT_TRUE(a);
     {
         const nlohmann::json fields{{"Controller", "Customer_Animator"}, {"Speed", 1.0}};
@@ -209,7 +209,7 @@ TEST_F(AnimFixture, DocumentedDataLoadsThroughTheFieldListsAndRunsAsDescribed) {
 
 TEST_F(AnimFixture, ClipPlayerReadsClipsFromAssetsAndInline) {
     RegisterAnimationTypes(engine);
-    auto& assets = engine.State<AssetRegistry>();
+    auto& assets = engine.State<AssetStore>();
     auto* watch = dynamic_cast<AnimationClipData*>(assets.Create("AnimationClipData", "Customer_Watch"));
     ASSERT_TRUE(watch);
     watch->length = 2.5f;
@@ -224,7 +224,7 @@ TEST_F(AnimFixture, ClipPlayerReadsClipsFromAssetsAndInline) {
     std::vector<std::string> errors;
     GameObject* o = engine.CreateDetached("panel");
     recorder = o->AddComponent<Recorder>();
-    auto* player = static_cast<ClipPlayer*>(engine.State<ComponentRegistry>().Add(*o, "ClipPlayer"));
+    auto* player = static_cast<ClipPlayer*>(engine.State<Registry>().Add(*o, "ClipPlayer"));
     ASSERT_TRUE(player);
     {
         JsonFieldReader reader(fields, assets, errors, "player");

@@ -33,8 +33,8 @@ struct RecordingOutput : AudioOutput {
 class AudioSourceTest : public ::testing::Test {
 protected:
     AudioSourceTest() {
-        auto& assets = engine.State<AssetRegistry>();
-        assets.RegisterType<AudioClip>("AudioClip");
+        engine.State<Registry>().Register<AudioClip>();
+        auto& assets = engine.State<AssetStore>();
         second = static_cast<AudioClip*>(assets.Create("AudioClip", "Coin"));
         second->length = 1.0f;
         half = static_cast<AudioClip*>(assets.Create("AudioClip", "Pop"));

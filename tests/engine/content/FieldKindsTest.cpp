@@ -99,7 +99,7 @@ TEST_F(FieldKindsTest, EveryKindReadsFromContent) {
     EXPECT_EQ(k->targets[0]->Name(), "A");
     EXPECT_FALSE(k->targets[1]);
     EXPECT_EQ(k->targets[2].Get(), &k->Object());
-    auto& assets = engine.State<AssetRegistry>();
+    auto& assets = engine.State<AssetStore>();
     EXPECT_EQ(k->sound, assets.Find<Sound>("Click"));
     EXPECT_EQ(k->sounds, (std::vector<Sound*>{assets.Find<Sound>("Splash"), assets.Find<Sound>("Click")}));
     EXPECT_EQ(k->spawn, engine.State<ContentLibrary>().FindTemplate("Tank"));

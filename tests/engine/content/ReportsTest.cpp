@@ -194,7 +194,7 @@ TEST_F(ReportsTest, ReferencesToSceneObjectsAreRefusedInDataAssets) {
     ScratchContent content("asset-ref");
     content.Write("data/holder.json", R"({"type": "Holder", "name": "H", "fields": {"Where": "Player"}})");
     Engine e;
-    e.State<AssetRegistry>().RegisterType<Holder>("Holder");
+    e.State<Registry>().Register<Holder>();
     ASSERT_TRUE(e.State<ContentLibrary>().Mount(content.Dir()));
     ASSERT_EQ(Reports(e).size(), 1u);
     EXPECT_THAT(Reports(e)[0],

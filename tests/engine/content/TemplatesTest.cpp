@@ -103,6 +103,59 @@ TEST_F(TemplatesTest, UnknownAndSelfContainingTemplatesAreReported) {
                 HasSubstr("templates/Loop.json: children[0].template: templates nest too deeply"));
 }
 
+namespace {
+// An object with `levels` levels of single children below it; the deepest holds `innermost`.
+std::string Nested(const std::string& name, int levels, const std::string& innermost = "") {
+    std::string text;
+    for (int i = 0; i < levels; ++i)
+        text += R"({"name": ")" + name + R"(", "children": [)";
+    text += innermost.empty() ? R"({"name": ")" + name + R"("})" : innermost;
+    for (int i = 0; i < levels; ++i)
+        text += "]}";
+    return text;
+}
+
+int Depth(const GameObject* o) {
+    int depth = 0;
+    while (!o->Children().empty()) {
+        o = o->Children()[0];
+        ++depth;
+    }
+    return depth;
+}
+} // namespace
+
+TEST_F(TemplatesTest, ObjectNestingIsLimitedAcrossTemplatesWithAReport) {
+    ScratchContent content("deep");
+    content.Write("templates/Fits.json", Nested("Fits", 64));
+    content.Write("templates/Abyss.json", Nested("Abyss", 50000));
+    content.Write("templates/Inner.json", Nested("Inner", 40));
+    content.Write("templates/Outer.json", Nested("Outer", 40, R"({"template": "Inner"})"));
+    Engine e;
+    RegisterTestTypes(e);
+    auto& lib = e.State<ContentLibrary>();
+    ASSERT_TRUE(lib.Mount(content.Dir()));
+
+    GameObject* fits = lib.Instantiate("Fits");
+    ASSERT_NE(fits, nullptr);
+    EXPECT_EQ(Depth(fits), 64);
+    EXPECT_TRUE(Reports(e).empty()) << Reports(e).front();
+
+    GameObject* abyss = lib.Instantiate("Abyss");
+    ASSERT_NE(abyss, nullptr) << "the copy stops at the limit instead of overflowing the stack";
+    EXPECT_EQ(Depth(abyss), 64);
+    ASSERT_EQ(Reports(e).size(), 1u);
+    EXPECT_THAT(Reports(e)[0], HasSubstr("templates/Abyss.json: "));
+    EXPECT_THAT(Reports(e)[0], HasSubstr("children: objects nest too deeply"));
+
+    // The levels of a template copy count on top of the levels above the instance.
+    GameObject* outer = lib.Instantiate("Outer");
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(Depth(outer), 64);
+    ASSERT_EQ(Reports(e).size(), 2u);
+    EXPECT_THAT(Reports(e)[1], HasSubstr("templates/Inner.json: "));
+}
+
 TEST_F(TemplatesTest, CloneRemapsInsideReferencesAndKeepsOutsideOnes) {
     GameObject* outside = engine.CreateObject("Outside");
     outside->AddComponent<Counter>();
@@ -113,7 +166,7 @@ TEST_F(TemplatesTest, CloneRemapsInsideReferencesAndKeepsOutsideOnes) {
     kinds->mood = Mood::Busy;
     kinds->target = outside;
     kinds->targets = {original->FindChild("Glass"), outside};
-    kinds->sound = engine.State<AssetRegistry>().Find<Sound>("Splash");
+    kinds->sound = engine.State<AssetStore>().Find<Sound>("Splash");
     original->FindChild("Glass")->GetComponent<Counter>()->total = 77;
     original->FindChild("Glass")->SetActive(false);
 
@@ -154,7 +207,7 @@ TEST_F(TemplatesTest, CloneLeavesOutComponentsItCannotMake) {
 }
 
 TEST_F(TemplatesTest, DataAssetsNameEachOtherAcrossFiles) {
-    auto& assets = engine.State<AssetRegistry>();
+    auto& assets = engine.State<AssetStore>();
     auto* items = assets.Find<Catalogue>("Items");
     ASSERT_NE(items, nullptr);
     EXPECT_EQ(items->main, assets.Find<Sound>("Splash")) << "catalogue.json is read before sounds.json";
@@ -163,7 +216,7 @@ TEST_F(TemplatesTest, DataAssetsNameEachOtherAcrossFiles) {
 }
 
 TEST_F(TemplatesTest, ResetAssetRestoresContentAndDefaultValues) {
-    auto& assets = engine.State<AssetRegistry>();
+    auto& assets = engine.State<AssetStore>();
     auto* click = assets.Find<Sound>("Click");
     auto* splash = assets.Find<Sound>("Splash");
     click->volume = 0.9f;

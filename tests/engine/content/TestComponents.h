@@ -164,21 +164,20 @@ struct Button : Component {
 };
 
 inline void RegisterTestTypes(Engine& engine) {
-    auto& components = engine.State<ComponentRegistry>();
-    components.Register<Kinds>("Kinds");
-    components.Register<Probe>("Probe");
-    components.Register<Counter>("Counter");
-    components.Register<Links>("Links");
-    components.Register<Button>("Button");
+    auto& components = engine.State<Registry>();
+    components.Register<Kinds>();
+    components.Register<Probe>();
+    components.Register<Counter>();
+    components.Register<Links>();
+    components.Register<Button>();
     components.RegisterOp<Counter>("Add", [](Counter& c, const CallArg& a) { c.total += a.AsInt(1); });
     components.RegisterOp<Counter>("Say", [](Counter& c, const CallArg& a) { c.said = a.AsString(); });
-    auto& assets = engine.State<AssetRegistry>();
-    assets.RegisterType<Sound>("Sound");
-    assets.RegisterType<Catalogue>("Catalogue");
+    components.Register<Sound>();
+    components.Register<Catalogue>();
 }
 
 inline std::filesystem::path FixtureDir(const std::string& name) {
-    return std::filesystem::path(__FILE__).parent_path() / "fixtures" / name;
+    return std::filesystem::path(RK_TEST_SOURCE_DIR) / "engine/content/fixtures" / name;
 }
 
 // Builds one object entry from JSON text as file `file` would, resolves its references among

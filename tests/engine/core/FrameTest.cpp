@@ -1,9 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/nav/ColliderNavSources.h"
+#include "engine/nav/NavSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/services/RemoteConfig.h"
+#include "engine/services/UrlOpener.h"
+#include "engine/ui/UiSystem.h"
 
 using namespace eng;
 
@@ -46,7 +57,8 @@ TEST(Frame, OrderOfOneFrameIsFixed) {
                     Phase::FrameEnd}) {
         static const char* names[] = {"frame-start", "physics-module", "input",
                                       "animate",     "render",         "frame-end"};
-        engine.AddPhaseHook(p, [&log, p](float) { log.push_back(names[static_cast<int>(p)]); });
+        engine.AddPhaseHook(p, names[static_cast<int>(p)], 0,
+                            [&log, p](float) { log.push_back(names[static_cast<int>(p)]); });
     }
     engine.Step(1 / 60.f); // starts everything
     host->StartRoutine(WaitThenLog(&log, 0));
@@ -64,7 +76,7 @@ TEST(Frame, OrderOfOneFrameIsFixed) {
 TEST(Frame, PhysicsStepsFollowTheAccumulator) {
     Engine engine(EngineConfig{.fixedStep = 0.02f});
     int steps = 0;
-    engine.AddPhaseHook(Phase::PhysicsStep, [&](float dt) {
+    engine.AddPhaseHook(Phase::PhysicsStep, "test.count", 0, [&](float dt) {
         EXPECT_FLOAT_EQ(dt, 0.02f);
         EXPECT_TRUE(engine.GetTime().inPhysicsStep);
         ++steps;
@@ -92,4 +104,71 @@ TEST(Frame, TimeScaleAffectsDeltaButNotUnscaled) {
     EXPECT_FLOAT_EQ(engine.GetTime().unscaledDelta, 0.1f);
     EXPECT_NEAR(engine.GetTime().time, 0.05, 1e-6);
     EXPECT_NEAR(engine.GetTime().unscaledTime, 0.1, 1e-6);
+}
+
+// The engine's hooks sit in fixed slots of their phase, whatever order the modules were built in;
+// docs/frame.md lists the same slots.
+TEST(Frame, EngineHooksRunInTheirSlotsWhateverTheBuildOrder) {
+    const std::vector<std::string> expected = {
+        "FrameStart nav.rebuild", "FrameStart nav.watch-colliders", "FrameStart audio",
+        "FrameStart scenes.swap", "FrameStart remote-config",       "PhysicsStep physics.step",
+        "Input input.sample",     "Input ui.layout-and-routing",    "Animate nav.agents",
+        "Animate animation",      "FrameEnd physics.frame-end",     "FrameEnd scenes.swap",
+        "FrameEnd url-opener"};
+    const std::vector<std::function<void(Engine&)>> builders = {
+        [](Engine& e) { e.State<UrlOpener>(); },    [](Engine& e) { e.State<AnimationSystem>(); },
+        [](Engine& e) { e.State<UiSystem>(); },     [](Engine& e) { e.State<RemoteConfig>(); },
+        [](Engine& e) { UseWalkableColliders(e); }, [](Engine& e) { e.State<SceneManager>(); },
+        [](Engine& e) { e.State<AudioSystem>(); },  [](Engine& e) { e.State<PhysicsWorld>(); },
+        [](Engine& e) { e.State<NavSystem>(); },    [](Engine& e) { e.State<Input>(); },
+    };
+    for (bool reversed : {false, true}) {
+        Engine engine;
+        if (reversed)
+            for (auto it = builders.rbegin(); it != builders.rend(); ++it)
+                (*it)(engine);
+        else
+            for (const auto& build : builders)
+                build(engine);
+        std::vector<std::string> names;
+        for (const PhaseHookInfo& h : engine.PhaseHooks())
+            names.push_back(std::string(PhaseName(h.phase)) + " " + h.name);
+        EXPECT_EQ(names, expected) << (reversed ? "built in reverse" : "built in order");
+    }
+}
+
+// Hooks run by order, then in the order added; they can be removed at any time, and a hook added
+// while its phase runs joins that run only if its place is after the running hook.
+TEST(Frame, PhaseHooksRunByOrderAndCanBeAddedAndRemovedWhileTheyRun) {
+    Engine engine;
+    std::vector<std::string> log;
+    auto add = [&](const std::string& name, int order, std::function<void()> also = {}) {
+        return engine.AddPhaseHook(Phase::Animate, name, order, [&log, name, also](float) {
+            log.push_back(name);
+            if (also) also();
+        });
+    };
+    PhaseHookId late = add("late", 300);
+    add("early", 100);
+    PhaseHookId middle = add("middle", 200);
+    add("middle too", 200);
+    engine.Step(1 / 60.f);
+    EXPECT_EQ(log, (std::vector<std::string>{"early", "middle", "middle too", "late"}));
+
+    engine.RemovePhaseHook(middle);
+    engine.RemovePhaseHook(middle); // twice: nothing else goes
+    PhaseHookId self{};
+    self = add("once", 150, [&] {
+        engine.RemovePhaseHook(self);
+        engine.RemovePhaseHook(late);
+        add("added after", 250);
+        add("added before", 50);
+    });
+    log.clear();
+    engine.Step(1 / 60.f);
+    EXPECT_EQ(log, (std::vector<std::string>{"early", "once", "middle too", "added after"}));
+    log.clear();
+    engine.Step(1 / 60.f);
+    EXPECT_EQ(log, (std::vector<std::string>{"added before", "early", "middle too", "added after"}));
+    EXPECT_EQ(engine.PhaseHooks().size(), 4u);
 }

@@ -136,3 +136,26 @@ TEST_F(LifecycleTest, ClassWideStateBelongsToTheEngine) {
     Engine fresh;
     EXPECT_EQ(fresh.State<Counter>().value, 0);
 }
+
+// Destroying or unloading many roots at once leaves the others listed, in their order.
+TEST_F(LifecycleTest, RootsLeftAfterDestroyAndUnloadKeepTheirOrder) {
+    std::vector<GameObject*> made;
+    for (int i = 0; i < 12; ++i) {
+        engine.SetActiveScene(i % 3);
+        made.push_back(engine.CreateObject("r" + std::to_string(i)));
+    }
+    auto names = [&] {
+        std::string out;
+        for (GameObject* r : engine.Roots())
+            out += r->Name() + " ";
+        return out;
+    };
+    engine.Destroy(made[4]);
+    engine.Destroy(made[0]);
+    made[6]->SetParent(made[7]); // a child now: destroyed with its parent
+    engine.Destroy(made[7]);
+    engine.Step(1 / 60.f);
+    EXPECT_EQ(names(), "r1 r2 r3 r5 r8 r9 r10 r11 ");
+    engine.UnloadSceneObjects(2); // r2 r5 r8 r11
+    EXPECT_EQ(names(), "r1 r3 r9 r10 ");
+}

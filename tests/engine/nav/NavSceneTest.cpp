@@ -42,7 +42,7 @@ struct Walker : Component {
 
 NavSurface* AddSurface(Engine& engine, const char* name, const glm::vec3& at, const glm::vec3& size,
                        bool walkable) {
-    auto& registry = engine.State<ComponentRegistry>();
+    auto& registry = engine.State<Registry>();
     GameObject* o = engine.CreateObject(name);
     o->SetPosition(at);
     auto* s = dynamic_cast<NavSurface*>(registry.Add(*o, "NavSurface"));
@@ -55,7 +55,7 @@ NavSurface* AddSurface(Engine& engine, const char* name, const glm::vec3& at, co
 // The fixture scene, built the way a loader would: a ground, a wall whose size comes partly from
 // the object's scale, and a crate turned by 45 degrees.
 void BuildScene(Engine& engine) {
-    RegisterNavComponents(engine.State<ComponentRegistry>());
+    RegisterNavComponents(engine.State<Registry>());
     AddSurface(engine, "Ground", {10, -0.1f, 10}, {20, 0.2f, 20}, true);
     NavSurface* wall = AddSurface(engine, "Wall", {10, 1.5f, 10}, {2, 3, 6}, false);
     wall->Object().SetLocalScale({2, 1, 2}); // 4 x 3 x 12 in the world
@@ -64,7 +64,7 @@ void BuildScene(Engine& engine) {
 }
 
 Walker* AddWalker(Engine& engine, const glm::vec3& at, std::vector<glm::vec3> stops) {
-    auto& registry = engine.State<ComponentRegistry>();
+    auto& registry = engine.State<Registry>();
     GameObject* o = engine.CreateObject("Walker");
     o->SetPosition(at);
     auto* agent = dynamic_cast<NavAgent*>(registry.Add(*o, "NavAgent"));

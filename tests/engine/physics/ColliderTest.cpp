@@ -42,7 +42,7 @@ TEST_F(PhysicsTest, WalkableCollidersComeWithWorldBoxesAndOutwardTriangles) {
 }
 
 TEST_F(PhysicsTest, ContentKnowsThePhysicsComponentsByName) {
-    ComponentRegistry registry;
+    Registry registry;
     RegisterPhysicsComponents(registry);
     GameObject* o = Object("o", {});
     for (const char* type : {"BoxCollider", "SphereCollider", "CapsuleCollider", "Rigidbody"})

@@ -200,7 +200,7 @@ TEST_F(RenderComponentsTest, TrailRecordsWhileEmittingAndForgetsOldPoints) {
 }
 
 TEST_F(RenderComponentsTest, EveryRenderTypeIsRegisteredForContent) {
-    ComponentRegistry registry;
+    Registry registry;
     RegisterRenderComponents(registry);
     for (const char* type : {"Camera", "MeshRenderer", "ParticleEffect", "LineRenderer", "TrailRenderer",
                              "TextLabel3D", "SpriteRenderer", "Outline", "Light"}) {

@@ -289,7 +289,7 @@ TEST_F(SceneManagerTest, ScenesThatKeepAskingForEachOtherCannotHangAFrame) {
         "scenes/b.json",
         R"({"objects": [{"name": "B", "components": [{"type": "Bouncer", "fields": {"Target": 0}}]}]})");
     Engine e;
-    e.State<ComponentRegistry>().Register<Bouncer>("Bouncer");
+    e.State<Registry>().Register<Bouncer>();
     SceneManager& s = Scenes(e);
     ASSERT_TRUE(s.Mount(content.Dir()));
     int swaps = 0;

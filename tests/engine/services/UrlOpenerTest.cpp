@@ -31,7 +31,7 @@ protected:
 
 } // namespace
 
-TEST_F(UrlOpenerTest, OnlyHttpsAddressesWithAHostAndNoWhitespaceOrControlsAreAccepted) {
+TEST_F(UrlOpenerTest, OnlyHttpsAndStoreAddressesWithAHostAndNoWhitespaceOrControlsAreAccepted) {
     const struct {
         const char* url;
         bool accepted;
@@ -39,6 +39,11 @@ TEST_F(UrlOpenerTest, OnlyHttpsAddressesWithAHostAndNoWhitespaceOrControlsAreAcc
         {"https://example.com/app?id=reef&x=1#top", true},
         {"https://example.com", true},
         {"https://b\xc3\xbc\x63her.example/", true}, // non-ASCII text is not a control character
+        {"market://details?id=reef.keeper", true},
+        {"itms-apps://apps.example.com/app/id1", true},
+        {"market://", false},
+        {"MARKET://details?id=a", false},
+        {"market://details?id=a b", false},
         {"http://example.com", false},
         {"HTTPS://example.com", false},
         {"ftp://example.com", false},
@@ -60,7 +65,7 @@ TEST_F(UrlOpenerTest, OnlyHttpsAddressesWithAHostAndNoWhitespaceOrControlsAreAcc
         EXPECT_EQ(opener.Open(c.url), c.accepted) << '"' << c.url << '"';
         refused += !c.accepted;
     }
-    EXPECT_EQ(opener.Opened().size(), 3u);
+    EXPECT_EQ(opener.Opened().size(), std::size(cases) - refused);
     EXPECT_EQ(opener.Refused().size(), refused);
     EXPECT_EQ(log.Lines().size(), refused);
     EXPECT_TRUE(log.Contains(R"(refused "https://example.com/\x0ax")")) << "control characters are escaped";

@@ -250,7 +250,7 @@ struct Joystick : Component {
 } // namespace
 
 TEST_F(RoutingTest, FullScreenTouchAreaTakesPressesNothingElseTakes) {
-    auto& registry = engine.State<ComponentRegistry>();
+    auto& registry = engine.State<Registry>();
     registry.RegisterOp<Joystick>("TouchDown", [](Joystick& j, const CallArg&) { ++j.downs; });
     registry.RegisterOp<Joystick>("TouchUp", [](Joystick& j, const CallArg&) { ++j.ups; });
     auto* stick = engine.CreateObject("Player")->AddComponent<Joystick>();
@@ -281,7 +281,7 @@ TEST_F(RoutingTest, FullScreenTouchAreaTakesPressesNothingElseTakes) {
 
 TEST_F(RoutingTest, WiredClickCallsRunAfterListeners) {
     std::vector<std::string> order;
-    auto& registry = engine.State<ComponentRegistry>();
+    auto& registry = engine.State<Registry>();
     registry.RegisterOp<Joystick>("Note",
                                   [&](Joystick&, const CallArg& a) { order.push_back(a.AsString()); });
     auto* target = engine.CreateObject("Target")->AddComponent<Joystick>();

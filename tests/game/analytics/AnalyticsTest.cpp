@@ -8,14 +8,15 @@
 #include "game/analytics/RetentionEvent.h"
 #include "game/core/SaveData.h"
 #include "game/support/FakeScenes.h"
+#include "game/support/Services.h"
 
 using namespace game;
 
 TEST(AnalyticsFacade, ProgressionStatusMapsOnlyOneToThree) {
-    const std::pair<int, SinkProgressionStatus> cases[] = {
-        {0, SinkProgressionStatus::Undefined}, {1, SinkProgressionStatus::Start},
-        {2, SinkProgressionStatus::Complete},  {3, SinkProgressionStatus::Fail},
-        {4, SinkProgressionStatus::Undefined}, {-1, SinkProgressionStatus::Undefined},
+    const std::pair<int, eng::ProgressionStatus> cases[] = {
+        {0, eng::ProgressionStatus::Undefined}, {1, eng::ProgressionStatus::Start},
+        {2, eng::ProgressionStatus::Complete},  {3, eng::ProgressionStatus::Fail},
+        {4, eng::ProgressionStatus::Undefined}, {-1, eng::ProgressionStatus::Undefined},
     };
     for (auto [in, out] : cases)
         EXPECT_EQ(AnalyticsManager::ConvertProgressionStatus(in), out) << in;
@@ -31,7 +32,7 @@ TEST(AnalyticsFacade, EventsReachTheServiceWithTheirValuesAndLevels) {
     AnalyticsManager::TrackProgressionEvent(PS::Start, AnalyticsNames::Ad, "ADFish", 0);
     AnalyticsManager::TrackProgressionEvent(static_cast<PS>(9), "a", "b", "c", 1);
 
-    const auto& events = Analytics::Recorder()->events;
+    const auto& events = engine.State<eng::Analytics>().Events();
     ASSERT_EQ(events.size(), 6u);
     EXPECT_EQ(events[0].name, "Fish_Catch:3:ClownFish");
     EXPECT_EQ(events[0].value, 0.0f);
@@ -41,9 +42,9 @@ TEST(AnalyticsFacade, EventsReachTheServiceWithTheirValuesAndLevels) {
     EXPECT_FALSE(events[2].value);
     EXPECT_EQ(events[3].levels, std::vector<std::string>{"BigAquarium_Entrance"});
     EXPECT_EQ(events[3].score, 4);
-    EXPECT_EQ(events[3].status, SinkProgressionStatus::Complete);
+    EXPECT_EQ(events[3].status, eng::ProgressionStatus::Complete);
     EXPECT_EQ(events[4].name, "Ad:ADFish");
-    EXPECT_EQ(events[5].status, SinkProgressionStatus::Undefined);
+    EXPECT_EQ(events[5].status, eng::ProgressionStatus::Undefined);
 }
 
 TEST(AnalyticsFacade, NamesJoinLiteralPartsWithNumbersAndKinds) {
@@ -70,7 +71,7 @@ protected:
         engine.CreateObject("World")->AddComponent<RetentionEvent>();
         engine.Step(1.0f / 60.0f);
         std::vector<std::string> names;
-        for (const auto& e : Analytics::Recorder()->DesignEvents("RetentionDay:"))
+        for (const auto& e : test::DesignEvents(eng::Engine::Get(), "RetentionDay:"))
             names.push_back(e.name);
         days = RetentionEvent::DaysPassed();
         prefs = std::move(*test::CopyPrefs(engine.GetPrefs()));

@@ -16,7 +16,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
-#include "game/audio/AudioRegistration.h"
+#include "game/Registration.h"
 #include "game/audio/HyperAudioEvent_Random.h"
 #include "game/audio/HyperAudioEvent_Sequenced.h"
 #include "game/audio/HyperAudioEvent_Single.h"
@@ -68,12 +68,12 @@ protected:
         eng::EngineConfig config;
         config.seed = seed;
         engine = std::make_unique<eng::Engine>(std::move(config));
-        game::RegisterAudio(*engine);
-        Assets().RegisterType<eng::AudioClip>("AudioClip");
+        game::RegisterAudio(engine->State<eng::Registry>());
+        engine->State<eng::Registry>().Register<eng::AudioClip>();
         engine->State<eng::AudioSystem>().SetOutput(std::make_unique<RecordingOutput>(&mixer));
     }
 
-    eng::AssetRegistry& Assets() { return engine->State<eng::AssetRegistry>(); }
+    eng::AssetStore& Assets() { return engine->State<eng::AssetStore>(); }
     eng::AudioClip* Clip(const std::string& name, float length = 1.0f) {
         auto* clip = static_cast<eng::AudioClip*>(Assets().Create("AudioClip", name));
         if (!clip) throw std::runtime_error("asset name taken: " + name);

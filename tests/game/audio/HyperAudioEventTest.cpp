@@ -142,7 +142,7 @@ TEST_F(SoundEvents, ContentSetsEveryFieldByName) {
 }
 
 TEST_F(SoundEvents, RegisteredByTheirContentNames) {
-    const auto& components = engine->State<eng::ComponentRegistry>();
+    const auto& components = engine->State<eng::Registry>();
     for (const char* type : {"HyperAudioManager", "MusicPlayer", "SFXPlayer"})
         EXPECT_TRUE(components.Has(type)) << type;
     for (const char* type : {"HyperAudioEvent_Single", "HyperAudioEvent_Random", "HyperAudioEvent_Sequenced"})

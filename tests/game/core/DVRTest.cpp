@@ -4,7 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/core/DVR.h"
-#include "game/support/FakeRemote.h"
+#include "game/support/Services.h"
 
 using game::DVR;
 
@@ -27,11 +27,11 @@ TEST(Tunables, WithoutRemoteConfigurationEveryValueIsItsDefault) {
 
 TEST(Tunables, EveryFieldIsOneLookupOfItsOwnKey) {
     eng::Engine engine;
-    auto& remote = test::FakeRemote::Install();
+    auto& remote = test::SetRemote(engine, nlohmann::json::object());
     DVR::Get();
     DVR::Get();
-    std::set<std::string> unique(remote.lookups.begin(), remote.lookups.end());
-    EXPECT_EQ(remote.lookups.size(), DVR::Table().size());
+    std::set<std::string> unique(remote.Lookups().begin(), remote.Lookups().end());
+    EXPECT_EQ(remote.Lookups().size(), DVR::Table().size());
     EXPECT_EQ(unique.size(), DVR::Table().size());
     EXPECT_TRUE(unique.count("I_AQUARIUM_PRICE_TWENTY_EIGHT"));
     EXPECT_TRUE(unique.count("I_FLYING_FISH_PRICE"));
@@ -40,7 +40,7 @@ TEST(Tunables, EveryFieldIsOneLookupOfItsOwnKey) {
 
 TEST(Tunables, ExpansionPricesByWorldAndPosition) {
     eng::Engine engine;
-    test::FakeRemote::Install({{"I_EXPANSION_WORLDTHREE_TWO", 25000}});
+    test::SetRemote(engine, {{"I_EXPANSION_WORLDTHREE_TWO", 25000}});
     EXPECT_EQ(DVR::ExpansionPrice(2, 0), 1000);
     EXPECT_EQ(DVR::ExpansionPrice(3, 0), 10000);
     EXPECT_EQ(DVR::ExpansionPrice(3, 1), 25000);
@@ -52,7 +52,7 @@ TEST(Tunables, ExpansionPricesByWorldAndPosition) {
 
 TEST(Tunables, RemoteValuesAreSaturatedAndClampedToSaneRanges) {
     eng::Engine engine;
-    test::FakeRemote::Install({
+    test::SetRemote(engine, {
         {"I_AQUARIUM_PRICE_NINE", 3000000000LL}, // past 32 bits: not a negative price
         {"I_AQUARIUM_PRICE_TEN", -5},            // a free tank would never raise the level
         {"I_WORLD_TWO_DOOR", 0},
@@ -77,12 +77,32 @@ TEST(Tunables, RemoteValuesAreSaturatedAndClampedToSaneRanges) {
 
 TEST(Tunables, TableIsFrozenAtFirstUseInARun) {
     eng::Engine engine;
-    auto& remote = test::FakeRemote::Install({{"I_CLOWNFISH_PRICE", 90}});
+    test::SetRemote(engine, {{"I_CLOWNFISH_PRICE", 90}});
     EXPECT_EQ(DVR::Get().CLOWNFISH_PRICE, 90);
-    remote.values["I_CLOWNFISH_PRICE"] = 200;
+    test::SetRemote(engine, {{"I_CLOWNFISH_PRICE", 200}});
     EXPECT_EQ(DVR::Get().CLOWNFISH_PRICE, 90);
 
     eng::Engine nextRun; // the next launch sees the new value
-    test::FakeRemote::Install({{"I_CLOWNFISH_PRICE", 200}});
+    test::SetRemote(nextRun, {{"I_CLOWNFISH_PRICE", 200}});
     EXPECT_EQ(DVR::Get().CLOWNFISH_PRICE, 200);
+}
+
+// The service answers a key it holds with another kind (true/false) with the caller's fallback,
+// so the fallback must be the built-in default: with 0, fish would sell for nothing and tanks and
+// doors cost 1.
+TEST(Tunables, AValueOfTheWrongKindKeepsItsBuiltInDefault) {
+    eng::Engine engine;
+    test::SetRemote(engine, {{"I_CLOWNFISH_PRICE", true},
+                             {"I_AQUARIUM_PRICE_ONE", false},
+                             {"I_WORLD_TWO_DOOR", "3000"},
+                             {"I_TUTORIALGEMS", 2.5},
+                             {"I_SEAHORSE_PRICE", nullptr},
+                             {"I_CRAB_PRICE", 260}});
+    const DVR& d = DVR::Get();
+    EXPECT_EQ(d.CLOWNFISH_PRICE, 80);
+    EXPECT_EQ(d.AQUARIUM_PRICE_ONE, 100);
+    EXPECT_EQ(d.WORLD_TWO_DOOR, 2000);
+    EXPECT_EQ(d.TUTORIALGEMS, 2);
+    EXPECT_EQ(d.SEAHORSE_PRICE, 120);
+    EXPECT_EQ(d.CRAB_PRICE, 260) << "the rest of the configuration still applies";
 }

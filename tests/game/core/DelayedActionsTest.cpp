@@ -22,7 +22,7 @@ struct Recorder : eng::Component {
 class DelayedActionsTest : public ::testing::Test {
 protected:
     DelayedActionsTest() {
-        engine.State<eng::ComponentRegistry>().RegisterOp<Recorder>(
+        engine.State<eng::Registry>().RegisterOp<Recorder>(
             "Log", [](Recorder& r, const eng::CallArg& a) {
                 r.calls.emplace_back(a.AsInt(), r.GetEngine().GetTime().frame);
             });

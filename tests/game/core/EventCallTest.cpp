@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
-#include "engine/anim/StateBehaviourRegistry.h"
+#include "engine/content/Registry.h"
 #include "game/core/EventCall.h"
 #include "tests/game/core/SceneHelperFixture.h"
 #include "tests/game/support/JsonFields.h"
@@ -60,7 +60,7 @@ std::shared_ptr<eng::AnimatorController> WatchController(float duration) {
 class EventCallTest : public SceneHelperTest {
 protected:
     EventCallTest() {
-        engine.State<eng::ComponentRegistry>().RegisterOp<Relay>(
+        engine.State<eng::Registry>().RegisterOp<Relay>(
             "Watched",
             [](Relay& r, const eng::CallArg&) { r.watched.push_back(r.GetEngine().GetTime().frame); });
         figure = Object("Customer", glm::vec3(0.0f));
@@ -121,7 +121,7 @@ TEST_F(EventCallTest, TheNearestRelayAnswersAndNoneAtAllOnlyFiresTheTrigger) {
 }
 
 TEST_F(EventCallTest, ContentSetsItByTheNamesTheAnimationDataUses) {
-    auto made = engine.State<eng::StateBehaviourRegistry>().Create("EventCall");
+    auto made = engine.State<eng::Registry>().CreateBehaviour("EventCall");
     ASSERT_NE(dynamic_cast<game::EventCall*>(made.get()), nullptr);
     auto& call = static_cast<game::EventCall&>(*made);
     const auto problems = test::ApplyJson({{"Duration", 0.75}, {"TriggerName", "Look"}},

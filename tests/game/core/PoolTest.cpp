@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "engine/content/Registry.h"
@@ -18,6 +19,12 @@ struct Note : PooledComponent {
     void ObjectInitiated() override { ++initiated; }
 };
 
+// Counts its frames, so a test sees whether an instance taken from the pool still works.
+struct Ticker : PooledComponent {
+    int ticks = 0;
+    void OnUpdate() override { ++ticks; }
+};
+
 struct Effect : eng::Component {
     int plays = 0, stops = 0;
 };
@@ -31,10 +38,15 @@ protected:
             o->AddComponent<Note>()->initialPoolSize = 3;
             return o;
         });
-        engine.State<eng::ComponentRegistry>().RegisterOp<Effect>(
+        engine.State<eng::Registry>().RegisterOp<Effect>(
             "Play", [](Effect& e, const eng::CallArg&) { ++e.plays; });
-        engine.State<eng::ComponentRegistry>().RegisterOp<Effect>(
+        engine.State<eng::Registry>().RegisterOp<Effect>(
             "Stop", [](Effect& e, const eng::CallArg&) { ++e.stops; });
+        Pool::RegisterTemplate("Ticker", [this] {
+            auto* o = engine.CreateObject("Ticker");
+            o->AddComponent<Ticker>();
+            return o;
+        });
         Pool::RegisterTemplate("Splash", [this] {
             auto* o = engine.CreateObject("Splash");
             auto* p = o->AddComponent<ParticlePool>();
@@ -104,6 +116,48 @@ TEST_F(PoolTest, AFreeInstanceIsHandedOutOnlyOnce) {
     for (int i = 0; i < 4; ++i)
         handed.insert(pool.Get());
     EXPECT_EQ(handed.size(), 4u);
+}
+
+TEST_F(PoolTest, EveryWayBackLeavesAnInstanceThatWorksWhenTakenAgain) {
+    const struct {
+        const char* name;
+        std::function<void(Ticker&)> giveBack;
+    } ways[] = {
+        {"object hidden", [](Ticker& t) { t.Object().SetActive(false); }},
+        {"component switched off", [](Ticker& t) { t.SetEnabled(false); }},
+        {"switched off, then hidden",
+         [](Ticker& t) {
+             t.SetEnabled(false);
+             t.Object().SetActive(false);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        Pool& pool = Pool::Of("Ticker");
+        auto* t = pool.GetAs<Ticker>();
+        ASSERT_NE(t, nullptr);
+        way.giveBack(*t);
+        EXPECT_EQ(pool.FreeCount(), 1u);
+        EXPECT_EQ(pool.GetAs<Ticker>(), t) << "the free instance is reused";
+        EXPECT_TRUE(t->IsActiveAndEnabled());
+        const int before = t->ticks;
+        engine.Step(kFrame);
+        EXPECT_EQ(t->ticks, before + 1) << "it is updated again";
+        t->Object().SetActive(false);
+        EXPECT_EQ(pool.FreeCount(), 1u) << "and can go back once more";
+    }
+    EXPECT_EQ(Pool::Of("Ticker").Size(), 1u) << "no instance was lost along the way";
+
+    // A particle switched off still returns through Finish() and comes out working.
+    auto* splash = ParticlePool::Play("Splash", {}, 1.0f, false);
+    ASSERT_NE(splash, nullptr);
+    splash->SetEnabled(false);
+    splash->Finish();
+    EXPECT_EQ(ParticlePool::Play("Splash", {}, 1.0f, true), splash);
+    EXPECT_TRUE(splash->IsActiveAndEnabled());
+    engine.Run(31, kFrame);
+    EXPECT_FALSE(splash->IsPlaying()) << "its timed finish ran";
+    EXPECT_EQ(Pool::Of("Splash").FreeCount(), 1u);
 }
 
 TEST_F(PoolTest, InstancesOfAnUnloadedSceneAreDroppedAndRemade) {

@@ -15,7 +15,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/core/ContactCalls.h"
-#include "game/core/SceneHelperRegistration.h"
+#include "game/Registration.h"
 
 namespace scenetest {
 
@@ -38,11 +38,11 @@ class SceneHelperTest : public ::testing::Test {
 protected:
     SceneHelperTest() : engine(eng::EngineConfig{.seed = 1, .fixedStep = kFrame}) {
         engine.State<eng::PhysicsWorld>();
-        game::RegisterSceneHelpers(engine);
-        engine.State<eng::ComponentRegistry>().RegisterOp<CallTarget>(
+        game::RegisterCore(engine.State<eng::Registry>());
+        engine.State<eng::Registry>().RegisterOp<CallTarget>(
             "Log", [](CallTarget& t, const eng::CallArg& a) { t.log.push_back("Log:" + a.AsString()); });
-        engine.State<game::ContactOps>().RegisterOp<CallTarget>(
-            "Touched", [](CallTarget& t, const game::Contact& c) {
+        engine.State<eng::Registry>().RegisterContactOp<CallTarget>(
+            "Touched", [](CallTarget& t, const eng::ContactArg& c) {
                 t.log.push_back("Touched:" + c.other.Object().Name() + "@" + c.self.Name());
                 t.selfPositions.push_back(c.self.Position());
             });

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "engine/anim/StateBehaviourRegistry.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
-#include "game/core/SceneHelperRegistration.h"
+#include "game/Registration.h"
 
 TEST(SceneHelperRegistration, ContentFindsEveryHelperByItsName) {
     eng::Engine engine;
-    game::RegisterSceneHelpers(engine);
-    const auto& components = engine.State<eng::ComponentRegistry>();
+    game::RegisterCore(engine.State<eng::Registry>());
+    const auto& components = engine.State<eng::Registry>();
     eng::GameObject* o = engine.CreateDetached("Holder");
     for (const char* type :
          {"HysteresisTrigger", "HysteresisTriggerChild", "CreateForwarder", "StartForwarder",
@@ -19,5 +18,5 @@ TEST(SceneHelperRegistration, ContentFindsEveryHelperByItsName) {
         ASSERT_NE(c, nullptr) << type;
         EXPECT_EQ(c->TypeName(), type);
     }
-    EXPECT_TRUE(engine.State<eng::StateBehaviourRegistry>().Has("EventCall"));
+    EXPECT_TRUE(engine.State<eng::Registry>().HasBehaviour("EventCall"));
 }

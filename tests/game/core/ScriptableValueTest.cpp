@@ -2,7 +2,7 @@
 
 #include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
-#include "game/core/DeviceServices.h"
+#include "engine/services/UrlOpener.h"
 #include "game/core/ScriptableBoolListener.h"
 #include "game/core/ScriptableValue.h"
 
@@ -34,7 +34,7 @@ struct Switchable : eng::Component {
 
 TEST(ScriptableValues, BoolListenerForwardsChangesUntilDestroyed) {
     eng::Engine engine;
-    auto& registry = engine.State<eng::ComponentRegistry>();
+    auto& registry = engine.State<eng::Registry>();
     registry.RegisterOp<Switchable>(
         "Set", [](Switchable& s, const eng::CallArg& a) { s.received.push_back(a.AsBool()); });
     ScriptableBool flag;
@@ -72,5 +72,5 @@ TEST(ScriptableValues, UrlOpensOnlyWebAndStoreAddresses) {
         url.value = bad;
         EXPECT_FALSE(url.Open()) << bad;
     }
-    EXPECT_EQ(Device::Recorder()->openedUrls.size(), 3u);
+    EXPECT_EQ(engine.State<eng::UrlOpener>().Opened().size(), 3u);
 }

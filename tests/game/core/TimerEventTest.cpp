@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "engine/core/Engine.h"
-#include "game/analytics/AnalyticsSink.h"
+#include "game/support/Services.h"
 #include "game/core/LevelLoad.h"
 #include "game/core/TimerEvent.h"
 #include "game/support/FakeScenes.h"
@@ -24,7 +24,7 @@ TEST(PlayingTime, FullMinuteIsReportedAndTheRestCarriedOver) {
     engine.Step(0.0f);
     engine.Run(2, 0.1f);
 
-    const auto events = game::Analytics::Recorder()->DesignEvents("PlaytimeMinutes:");
+    const auto events = test::DesignEvents(eng::Engine::Get(), "PlaytimeMinutes:");
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].name, "PlaytimeMinutes:5");
     EXPECT_EQ(events[0].value, 0.0f);
@@ -46,7 +46,7 @@ TEST(PlayingTime, DamagedStoredSecondsStartFromZero) {
         engine.Run(10, kFrame);
         EXPECT_NEAR(tracker->Seconds, 10 * kFrame, 1e-4f);
         EXPECT_EQ(tracker->Minutes, 0);
-        EXPECT_TRUE(game::Analytics::Recorder()->DesignEvents("PlaytimeMinutes:").empty());
+        EXPECT_TRUE(test::DesignEvents(eng::Engine::Get(), "PlaytimeMinutes:").empty());
     }
 }
 

@@ -6,9 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/ContentReport.h"
+#include "engine/content/JsonFieldReader.h"
 #include "engine/core/Engine.h"
 #include "game/economy/ItemTypeData.h"
-#include "game/support/FakeRemote.h"
+#include "game/support/Services.h"
 #include "game/support/JsonFields.h"
 
 using game::ItemType;
@@ -69,20 +71,20 @@ TEST(ItemCatalogue, PricesComeFromTunablesFixedNumbersOrZero) {
     EXPECT_EQ(data.GetTemplate(ItemType::Whale), "Fish_Whale");
 
     eng::Engine configured;
-    test::FakeRemote::Install({{"I_CLOWNFISH_PRICE", 95}});
+    test::SetRemote(configured, {{"I_CLOWNFISH_PRICE", 95}});
     auto remoteData = Catalogue({ItemType::ClownFish});
     EXPECT_EQ(remoteData.GetPrice(ItemType::ClownFish), 95);
 }
 
 TEST(ItemCatalogue, TableIsBuiltOnceAndDuplicatesAreReported) {
     eng::Engine engine;
-    auto& remote = test::FakeRemote::Install({{"I_SEAHORSE_PRICE", 130}});
+    test::SetRemote(engine, {{"I_SEAHORSE_PRICE", 130}});
     auto data = Catalogue({ItemType::SeaHorse, ItemType::SeaHorse});
     data.RawData[1].Template = "Second";
     EXPECT_EQ(data.GetPrice(ItemType::SeaHorse), 130);
     EXPECT_EQ(data.GetTemplate(ItemType::SeaHorse), "Fish_SeaHorse");
     ASSERT_EQ(data.Problems().size(), 1u);
-    remote.values["I_SEAHORSE_PRICE"] = 999;
+    test::SetRemote(engine, {{"I_SEAHORSE_PRICE", 999}});
     EXPECT_EQ(data.GetPrice(ItemType::SeaHorse), 130);
 }
 
@@ -96,6 +98,31 @@ TEST(ItemCatalogue, LegendaryListsAreIndependent) {
     EXPECT_TRUE(data.GetLegendaries(4).empty());
     EXPECT_TRUE(data.IsLegendary(ItemType::Dolphin));
     EXPECT_FALSE(data.IsLegendary(ItemType::Orca)); // listed with a world, not as legendary
+}
+
+TEST(ItemCatalogue, UnknownKindIsReportedInEveryListAndLeftOut) {
+    eng::Engine engine;
+    eng::ContentReport report;
+    eng::ReadContext context{report, "data/catalogue.json"};
+    const eng::Json fields = eng::Json::parse(R"({
+        "RawData": [{"Type": "Whalle", "Price": 5}],
+        "LegendaryTypes": ["Dolphin", "Whalle", "Orca"],
+        "LegendaryDatas": [{"type": "Whalle", "worldIndex": 1}]
+    })");
+    eng::JsonFieldReader reader(context, fields, "fields");
+    ItemTypeData data;
+    data.Fields(reader);
+    reader.ReportUnknown();
+    const auto& lines = report.Lines();
+    ASSERT_EQ(lines.size(), 3u) << testing::PrintToString(lines);
+    const char* where[] = {"fields.RawData[0].Type", "fields.LegendaryTypes[1]",
+                           "fields.LegendaryDatas[0].type"};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_NE(lines[i].find(std::string("data/catalogue.json: ") + where[i] + ": unknown value 'Whalle'"),
+                  std::string::npos)
+            << lines[i];
+    }
+    EXPECT_EQ(data.LegendaryTypes, (std::vector<ItemType>{ItemType::Dolphin, ItemType::Orca}));
 }
 
 TEST(ItemCatalogue, ShippedCatalogueCoversEveryKindAndLoadsCleanly) {

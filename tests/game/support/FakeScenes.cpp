@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/HookOrder.h"
+
 namespace test {
 
 FakeScenes& FakeScenes::Install(eng::Engine& engine, int activeScene, int sceneCount) {
@@ -9,7 +11,8 @@ FakeScenes& FakeScenes::Install(eng::Engine& engine, int activeScene, int sceneC
     FakeScenes& ref = *fake;
     engine.SetActiveScene(activeScene);
     FakeScenes* raw = &ref;
-    engine.AddPhaseHook(eng::Phase::FrameStart, [raw](float) { raw->Advance(); });
+    engine.AddPhaseHook(eng::Phase::FrameStart, "test.fake-scenes", eng::hook_order::kSceneSwapStart,
+                        [raw](float) { raw->Advance(); });
     game::Scenes::Bind(std::move(fake));
     return ref;
 }

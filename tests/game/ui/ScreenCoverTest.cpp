@@ -2,6 +2,7 @@
 
 #include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/Image.h"
 #include "game/ui/ScreenCover.h"
 
 using game::ScreenCover;
@@ -9,27 +10,16 @@ using game::ScreenCover;
 namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
-// Stands in for a UI image answering "SetAlpha".
-struct FakeImage : eng::Component {
-    float alpha = -1.0f;
-    int writes = 0;
-};
-
 class ScreenCoverTest : public ::testing::Test {
 protected:
     ScreenCoverTest() {
-        engine.State<eng::ComponentRegistry>().RegisterOp<FakeImage>("SetAlpha",
-                                                                     [](FakeImage& i, const eng::CallArg& a) {
-                                                                         i.alpha = a.AsFloat();
-                                                                         ++i.writes;
-                                                                     });
         auto* canvas = engine.CreateObject("CoverCanvas");
-        image = engine.CreateObject("Image", canvas)->AddComponent<FakeImage>();
+        image = engine.CreateObject("Image", canvas)->AddComponent<eng::Image>();
         cover = canvas->AddComponent<ScreenCover>();
         cover->Cover_img = image;
     }
     eng::Engine engine;
-    FakeImage* image = nullptr;
+    eng::Image* image = nullptr;
     ScreenCover* cover = nullptr;
 };
 } // namespace
@@ -38,7 +28,7 @@ TEST_F(ScreenCoverTest, FadesEndExactlyAtTheirTarget) {
     ScreenCover::Cover(true, 0.3f, 0.4f);
     engine.Run(30, kFrame);
     EXPECT_FLOAT_EQ(cover->Alpha, 0.4f);
-    EXPECT_FLOAT_EQ(image->alpha, 0.4f);
+    EXPECT_FLOAT_EQ(image->color.w, 0.4f);
 
     ScreenCover::Cover(false, 0.2f, 0.4f);
     engine.Step(kFrame);
@@ -46,9 +36,9 @@ TEST_F(ScreenCoverTest, FadesEndExactlyAtTheirTarget) {
     EXPECT_LT(cover->Alpha, 0.4f);
     engine.Run(30, kFrame);
     EXPECT_FLOAT_EQ(cover->Alpha, 0.0f);
-    const int writes = image->writes;
+    image->color.w = 0.7f; // a mark: nothing may write the image once the fade has ended
     engine.Run(10, kFrame);
-    EXPECT_EQ(image->writes, writes); // the fade has ended
+    EXPECT_FLOAT_EQ(image->color.w, 0.7f);
 }
 
 TEST_F(ScreenCoverTest, ZeroDurationJumpsToTheTarget) {

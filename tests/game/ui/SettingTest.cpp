@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
-#include "game/core/DeviceServices.h"
-#include "game/support/FakeLabel.h"
+#include "engine/services/Haptics.h"
+#include "engine/ui/Text.h"
 #include "game/ui/Setting.h"
 
 using game::Setting;
@@ -28,7 +28,11 @@ TEST(Settings, ButtonsFlipStoreAndCommitTheSwitches) {
     EXPECT_EQ(prefs.GetInt("Music", -1), 0);
     EXPECT_EQ(prefs.GetInt("Vibrate", -1), 0);
     EXPECT_EQ(prefs.GetInt("Sound", -1), 1);
-    EXPECT_EQ(prefs.SaveCount(), 4);
+    EXPECT_EQ(prefs.SaveCount(), 0) << "committed once, at the end of the frame";
+    engine.Step(1.0f / 60.0f);
+    EXPECT_EQ(prefs.SaveCount(), 1);
+    engine.Step(1.0f / 60.0f);
+    EXPECT_EQ(prefs.SaveCount(), 1);
     EXPECT_EQ(music, std::vector<bool>{false});
     prefs.SetInt("Sound", 2); // only 1 means on
     EXPECT_FALSE(Setting::IsSoundOn());
@@ -41,15 +45,17 @@ TEST(Settings, HapticPulsesPlayOnlyWhileVibrationIsOn) {
     Setting::Vibrate(30);
     Setting::SetVibrating(true);
     Setting::Vibrate(7);
-    EXPECT_EQ(game::Device::Recorder()->pulses, (std::vector<int>{12, 7}));
+    std::vector<int> pulses;
+    for (const auto& p : engine.State<eng::Haptics>().Pulses())
+        pulses.push_back(p.milliseconds);
+    EXPECT_EQ(pulses, (std::vector<int>{12, 7}));
 }
 
 TEST(Settings, GearTogglesThePanelAndTheVersionIsShown) {
     eng::Engine engine;
-    test::FakeLabel::RegisterOps(engine);
     auto* panel = engine.CreateObject("SettingsScreen");
     panel->SetActive(false);
-    auto* version = engine.CreateObject("Version")->AddComponent<test::FakeLabel>();
+    auto* version = engine.CreateObject("Version")->AddComponent<eng::Text>();
     Setting::ApplicationVersion() = "2.3.1";
     auto* o = engine.CreateDetached("Gear");
     auto* setting = o->AddComponent<Setting>();

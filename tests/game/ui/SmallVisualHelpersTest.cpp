@@ -47,7 +47,7 @@ struct Probe : eng::Component {
 class SmallVisualHelpersTest : public test::VisualFixture {
 protected:
     SmallVisualHelpersTest() {
-        engine.State<eng::ComponentRegistry>().RegisterOp<Probe>(
+        engine.State<eng::Registry>().RegisterOp<Probe>(
             "Hear", [](Probe& p, const eng::CallArg& a) { p.heard.push_back(a.AsString()); });
     }
     eng::Animator* MakeFish(eng::GameObject** object = nullptr) {
@@ -135,7 +135,7 @@ TEST_F(SmallVisualHelpersTest, ParamSetterSetsEachKindOfParameter) {
     EXPECT_EQ(anim->GetInt("Locomotion"), 3);
     EXPECT_TRUE(anim->GetBool("Jump"));
 
-    auto& registry = engine.State<eng::ComponentRegistry>();
+    auto& registry = engine.State<eng::Registry>();
     EXPECT_TRUE(registry.Call(*setter, "ResetTrigger", {std::string("Jump")}));
     EXPECT_TRUE(registry.Call(*setter, "SetBoolFalse", {std::string("Feared")}));
     EXPECT_FALSE(anim->GetBool("Jump"));
@@ -212,7 +212,7 @@ TEST_F(SmallVisualHelpersTest, RenderPackShowsOnlyTheSelectedKindsPreview) {
     pack->Packs = {{game::ItemType::ClownFish, "RT_ClownFish", clown},
                    {game::ItemType::Tuna, "RT_Tuna", shared},
                    {game::ItemType::Carp, "RT_Carp", shared}};
-    auto& registry = engine.State<eng::ComponentRegistry>();
+    auto& registry = engine.State<eng::Registry>();
 
     EXPECT_TRUE(registry.Call(*pack, "Show", {std::string("Carp")}));
     EXPECT_TRUE(shared->ActiveSelf()) << "a preview shared by two kinds";

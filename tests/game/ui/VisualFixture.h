@@ -12,7 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiRegistration.h"
-#include "game/ui/VisualHelperRegistration.h"
+#include "game/Registration.h"
 
 namespace test {
 
@@ -29,11 +29,11 @@ struct UpdateHook : eng::Component {
 class VisualFixture : public ::testing::Test {
 protected:
     VisualFixture() {
-        auto& registry = engine.State<eng::ComponentRegistry>();
+        auto& registry = engine.State<eng::Registry>();
         eng::RegisterRenderComponents(registry);
         eng::RegisterUiComponents(registry);
         eng::RegisterAnimationTypes(engine);
-        game::RegisterVisualHelpers(engine);
+        game::RegisterUi(engine.State<eng::Registry>());
     }
 
     // The main camera at `position`, turned by Euler angles in degrees.

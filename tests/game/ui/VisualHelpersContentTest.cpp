@@ -68,7 +68,7 @@ class VisualHelpersContentTest : public test::VisualFixture {
 protected:
     VisualHelpersContentTest() {
         auto* controller = static_cast<eng::AnimatorController*>(
-            engine.State<eng::AssetRegistry>().Create("AnimatorController", "FishAnim"));
+            engine.State<eng::AssetStore>().Create("AnimatorController", "FishAnim"));
         controller->parameters = {{"Feared", eng::AnimParamType::Bool, 0.0f}};
         eng::AnimLayerData layer;
         layer.states.push_back({});
