@@ -60,6 +60,7 @@ std::string UsageText() {
            "  --remote-config FILE   JSON object of remote tunables\n"
            "  --content DIR          content folder (default: the content folder next to the program)\n"
            "  --dump-prefs           print every stored key as JSON lines and exit\n"
+           "  --check-content        load every scene and template, print each problem; exit 1 on any\n"
            "  --screenshot FILE.png  render --frames N frames offscreen and write the last\n"
            "  --frames N             frames for --screenshot (default 60)\n"
            "  --size WxH             window or screenshot size (window: upright, fitted to the\n"
@@ -90,6 +91,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.version = true;
         } else if (a == "--dump-prefs") {
             o.dumpPrefs = true;
+        } else if (a == "--check-content") {
+            o.checkContent = true;
         } else if (a == "--seconds") {
             if (!hasValue || !ParseDecimal(v, kMinSeconds, kMaxSeconds, o.seconds))
                 return fail("a plain decimal number of seconds from 0.01 to 10000000");

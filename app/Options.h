@@ -12,6 +12,7 @@ struct Options {
     bool help = false;
     bool version = false;
     bool dumpPrefs = false;
+    bool checkContent = false; // load every scene and template, print the reports, exit
     double seconds = 0.0; // 0: until the window closes (headless: a default of 30 s)
     uint64_t seed = 1;
     std::string dataDir;      // empty: the user's data directory

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/CheckContent.h"
 #include "app/Identity.h"
 #include "app/Options.h"
 #include "app/Printable.h"
@@ -83,6 +84,8 @@ int RunProgram(int argc, char** argv) {
         std::printf("%s %s\n", ThisProgram().id.c_str(), ProgramVersion());
         return 0;
     }
+
+    if (options.checkContent) return CheckContent(options);
 
     std::string error;
     auto dataDir = ResolveDataDir(options, error);

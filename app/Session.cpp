@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/CheckContent.h"
 #include "app/EngineBindings.h"
 #include "app/Identity.h"
 #include "app/ObservedPrefs.h"
@@ -106,9 +107,15 @@ int RunSession(const Options& options, const std::filesystem::path& dataDir,
         if (!mounted) std::fprintf(stderr, "  the content folder could not be mounted\n");
         return 1;
     }
-    // Broken content met later (a scene file, a template) is reported as it is read.
+    // Broken content met later (a scene file, a template) is reported as it is read; in
+    // development builds it also ends the run with a failure, so it is fixed rather than played.
+    static bool contentBroken;
+    contentBroken = false;
     library.Report().onLine = [](const std::string& line) {
         std::fprintf(stderr, "content: %s\n", line.c_str());
+        if (!ContentErrorsStopTheRun()) return;
+        contentBroken = true;
+        eng::QuitSignal::Request();
     };
 
     scenes.OnActivated.Add([](int index) {
@@ -146,7 +153,8 @@ int RunSession(const Options& options, const std::filesystem::path& dataDir,
             if (eng::QuitSignal::Requested()) std::printf("quit requested\n");
             // Closing the window delivered the quit, and the hub saved; commit what may be pending.
             quiet = true;
-            return FinalSave(engine);
+            const int saved = FinalSave(engine);
+            return contentBroken ? kExitContent : saved;
         }
         std::fprintf(stderr, "reefkeeper: no window could be opened; playing headless instead\n");
     }
@@ -162,6 +170,11 @@ int RunSession(const Options& options, const std::filesystem::path& dataDir,
     quiet = true; // the hub has saved at quit; this only makes sure nothing is left pending
     const int status = FinalSave(engine);
     std::printf("quit after %.1f s of play\n", static_cast<double>(frame) * kHeadlessFrame);
+    if (contentBroken) {
+        eng::QuitSignal::Clear();
+        std::fprintf(stderr, "reefkeeper: stopped: content failed to load during the run\n");
+        return kExitContent;
+    }
     return status;
 }
 

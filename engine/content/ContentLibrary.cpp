@@ -159,7 +159,7 @@ std::vector<std::string> ContentLibrary::TemplateNames() const {
 
 GameObject* ContentLibrary::BuildDetached(const Template& tmpl) {
     ObjectBuilder builder(engine_, tmpl.File());
-    GameObject* root = builder.Build(tmpl.Source(), "");
+    GameObject* root = builder.Build(tmpl.Source(), FormatObjectPath({{{tmpl.RootName(), 0}}, std::nullopt}));
     if (!root) return nullptr;
     builder.AddTop(tmpl.RootName(), root);
     builder.Finish();
@@ -187,7 +187,7 @@ GameObject* ContentLibrary::Clone(GameObject& original, GameObject* parent) {
     const Json copy =
         DumpObject(original, EncodeReferencesWithin(engine_, {{original.Name(), &original}}, true));
     ObjectBuilder builder(engine_, "copy of '" + original.Path() + "'", true);
-    GameObject* root = builder.Build(copy, "");
+    GameObject* root = builder.Build(copy, FormatObjectPath({{{original.Name(), 0}}, std::nullopt}));
     if (!root) return nullptr;
     builder.AddTop(original.Name(), root);
     builder.Finish();
@@ -242,8 +242,10 @@ std::vector<GameObject*> ContentLibrary::BuildScene(const Json& scene, const std
     }
     ObjectBuilder builder(engine_, shown);
     std::vector<GameObject*> roots;
+    std::map<std::string, int> seen;
     for (size_t i = 0; i < objects->size(); ++i) {
-        GameObject* root = builder.Build((*objects)[i], JsonPathIndex("objects", i));
+        const Json& entry = (*objects)[i];
+        GameObject* root = builder.Build(entry, builder.EntryPath("", entry, seen, JsonPathIndex("objects", i)));
         if (!root) continue;
         builder.AddTop(root->Name(), root);
         roots.push_back(root);

@@ -202,7 +202,7 @@ void JsonFieldReader::ReadReference(const Json& j, const std::string& path, cons
         Report(path, "references to scene objects are not allowed here");
         return;
     }
-    context_.resolver->Defer(slot, j.get<std::string>(), context_.file, path);
+    context_.resolver->Defer(slot, j.get<std::string>(), context_.file, path, context_.referrer);
 }
 
 void JsonFieldReader::Reference(std::string_view name, RefSlot slot) {

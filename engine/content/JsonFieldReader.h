@@ -21,6 +21,7 @@ struct ReadContext {
     const AssetStore* assets = nullptr; // none: asset references are reported
     ReferenceResolver* resolver = nullptr; // none: object references are not allowed here
     bool allowHandles = false;             // copies keep references that lead out of the copied tree
+    GameObject* referrer = nullptr;        // whose fields are read: where "../Icon" starts
 };
 
 class JsonFieldReader final : public FieldVisitor {

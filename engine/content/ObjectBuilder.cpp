@@ -51,6 +51,30 @@ GameObject* ObjectBuilder::Build(const Json& entry, const std::string& path) {
     return entry.contains("template") ? BuildInstance(entry, path) : BuildPlain(entry, path);
 }
 
+namespace {
+// The object part of "<object path>.<key>".
+std::string OwnerOf(const std::string& path, std::string_view key) {
+    if (path.size() > key.size() && path.ends_with(key) && path[path.size() - key.size() - 1] == '.')
+        return path.substr(0, path.size() - key.size() - 1);
+    return {};
+}
+} // namespace
+
+std::string ObjectBuilder::EntryPath(const std::string& parentPath, const Json& entry,
+                                     std::map<std::string, int>& seen, const std::string& jsonPath) const {
+    if (!entry.is_object()) return parentPath.empty() ? jsonPath : parentPath + "/" + jsonPath;
+    std::string name = "GameObject";
+    if (auto n = entry.find("name"); n != entry.end() && n->is_string()) {
+        name = n->get<std::string>();
+    } else if (auto t = entry.find("template"); t != entry.end() && t->is_string()) {
+        const Template* tmpl = library_.FindTemplate(t->get_ref<const std::string&>());
+        name = tmpl ? tmpl->RootName() : t->get<std::string>();
+    }
+    ObjectPath step{{{name, seen[name]++}}, std::nullopt};
+    const std::string own = FormatObjectPath(step);
+    return parentPath.empty() ? own : parentPath + "/" + own;
+}
+
 GameObject* ObjectBuilder::BuildPlain(const Json& entry, const std::string& path) {
     ReportUnknownKeys(entry, path, kObjectKeys);
     GameObject* object = engine_.CreateDetached("GameObject");
@@ -83,7 +107,7 @@ GameObject* ObjectBuilder::BuildInstance(const Json& entry, const std::string& p
     // The template's own references resolve inside the copy, under the names its file uses.
     ObjectBuilder inner(engine_, tmpl->File(), false, depth_ + 1);
     inner.objectDepth_ = objectDepth_;
-    GameObject* root = inner.Build(tmpl->Source(), "");
+    GameObject* root = inner.Build(tmpl->Source(), FormatObjectPath({{{tmpl->RootName(), 0}}, std::nullopt}));
     if (!root) return nullptr;
     inner.AddTop(tmpl->RootName(), root);
     inner.Finish();
@@ -156,9 +180,19 @@ void ObjectBuilder::AddComponents(GameObject& object, const Json& list, const st
         return;
     }
     const auto& registry = engine_.State<Registry>();
+    // `path` is the object's name path with ".components" after it; a component is called by its
+    // type on that object ("Canvas/Cover#Image"), or by its place in the list when it has none.
+    const std::string objectPath = OwnerOf(path, "components");
+    std::map<std::string, int> seenTypes;
     for (size_t i = 0; i < list.size(); ++i) {
         const Json& entry = list[i];
-        const std::string entryPath = JsonPathIndex(path, i);
+        std::string entryPath = JsonPathIndex(path, i);
+        if (entry.is_object())
+            if (auto t = entry.find("type"); t != entry.end() && t->is_string())
+                entryPath = FormatObjectPath(
+                    {{}, PathStep{t->get<std::string>(), seenTypes[t->get<std::string>()]++}});
+        if (entryPath[0] == '#' && objectPath.empty()) entryPath = JsonPathIndex(path, i);
+        else if (entryPath[0] == '#') entryPath = objectPath + entryPath;
         if (!entry.is_object()) {
             Report(entryPath, "expected an object");
             continue;
@@ -197,8 +231,13 @@ void ObjectBuilder::AddChildren(GameObject& object, const Json& list, const std:
         return;
     }
     ++objectDepth_;
+    // `path` is the object's name path with ".children" after it.
+    const std::string objectPath = OwnerOf(path, "children");
+    std::map<std::string, int> seen;
     for (size_t i = 0; i < list.size(); ++i)
-        if (GameObject* child = Build(list[i], JsonPathIndex(path, i))) child->SetParent(&object, false);
+        if (GameObject* child =
+                Build(list[i], EntryPath(objectPath, list[i], seen, JsonPathIndex("children", i))))
+            child->SetParent(&object, false);
     --objectDepth_;
 }
 
@@ -270,9 +309,11 @@ void ObjectBuilder::ReadFields(Component& component, const Json& fields, const s
         Report(path, "expected an object");
         return;
     }
+    context_.referrer = &component.Object();
     JsonFieldReader reader(context_, fields, path);
     component.Fields(reader);
     reader.ReportUnknown();
+    context_.referrer = nullptr;
 }
 
 void ObjectBuilder::Finish() {

@@ -2,6 +2,7 @@
 // their fields, template instances with their overrides. Nothing joins the world and no hook runs;
 // Finish() then resolves the references of the whole file among its top objects.
 #pragma once
+#include <map>
 #include <set>
 #include <string>
 
@@ -24,7 +25,13 @@ public:
     ObjectBuilder& operator=(const ObjectBuilder&) = delete;
 
     // One object entry (an object or a template instance); nullptr when it cannot be used at all.
+    // `path` is what reports call the entry: its name path ("Canvas/Cover"), see EntryPath.
     GameObject* Build(const Json& entry, const std::string& path);
+    // The name path reports use for an entry below `parentPath` (empty for a top object):
+    // parent path, '/', the entry's name (or its template's root name), and "[k]" for the k-th
+    // sibling of that name. An entry that is not an object is called `jsonPath`.
+    std::string EntryPath(const std::string& parentPath, const Json& entry, std::map<std::string, int>& seen,
+                          const std::string& jsonPath) const;
     // A top object of the file: the first name of every object path in the file.
     void AddTop(std::string name, GameObject* object) { resolver_.AddTop(std::move(name), object); }
     void Finish();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/HookOrder.h"
 #include "engine/services/ServiceLog.h"
 #include "game/analytics/SaveKeys.h"
 #include "game/core/CoreSaveKeys.h"
@@ -22,10 +23,9 @@ namespace {
 const std::vector<SaveKeyDecl>& AllKeys() {
     static const std::vector<SaveKeyDecl> all = [] {
         std::vector<SaveKeyDecl> out;
-        for (std::span<const SaveKeyDecl> list : {std::span<const SaveKeyDecl>(kCoreSaveKeys),
-                                                 std::span<const SaveKeyDecl>(kEconomySaveKeys),
-                                                 std::span<const SaveKeyDecl>(kUiSaveKeys),
-                                                 std::span<const SaveKeyDecl>(kAnalyticsSaveKeys)})
+        for (std::span<const SaveKeyDecl> list :
+             {std::span<const SaveKeyDecl>(kCoreSaveKeys), std::span<const SaveKeyDecl>(kEconomySaveKeys),
+              std::span<const SaveKeyDecl>(kUiSaveKeys), std::span<const SaveKeyDecl>(kAnalyticsSaveKeys)})
             out.insert(out.end(), list.begin(), list.end());
         return out;
     }();
@@ -118,7 +118,8 @@ void CheckSaveRead(const eng::Prefs& prefs, const std::string& key, eng::PrefKin
     if (!FindSaveKey(key))
         problem = "'" + key + "' is read but no subsystem declares it (game/<folder>/SaveKeys.h)";
     else if (prefs.HasKey(key) && !HoldsKind(prefs, key, asked))
-        problem = "'" + key + "' is read as " + KindName(asked) + " but holds another kind; the default is used";
+        problem =
+            "'" + key + "' is read as " + KindName(asked) + " but holds another kind; the default is used";
     if (problem.empty()) return;
     if (!engine->State<Told>().keys.insert(key).second) return;
     engine->State<eng::ServiceLog>().Report("save store", problem);

@@ -61,7 +61,11 @@ TEST(ProgramFiles, RelativePathsAreTheCallersAndTheContentTravelsWithTheProgram)
     {
         ChildProgram shot(testsupport::ProgramPath(),
                           {"--data-dir", "data", "--screenshot", "shot.png", "--frames", "2", "--size", "64x64"},
-                          caller, {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
+                          caller,
+                          // In the sanitizer build the GL driver's own blocks are not this test's
+                          // concern (see support/LeakSuppressions.cpp).
+                          {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+                           "ASAN_OPTIONS=detect_leaks=0:intercept_tls_get_addr=0"});
         const int rc = shot.Wait();
         if (rc == 1 && shot.Stderr().find("screenshot:") != std::string::npos)
             GTEST_SKIP() << "no GL context here: " << shot.Stderr();

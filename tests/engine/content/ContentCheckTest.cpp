@@ -32,9 +32,9 @@ TEST(ContentCheckTest, EveryFaultOfEveryFileKindIsListed) {
     const std::vector<std::string> expected = {
         "data/d.json: fields.Pitch: unknown field",
         "build.json: scenes[2]: no scene file 'scenes/none.json'",
-        "scenes/a.json: objects[0].components[0]: unknown component type 'Missing'",
-        "templates/T.json: components[1].fields.Object: no object at 'T/Nothing'",
-        "scenes/b.json: objects[0].overrides[0].fields.Total: expected a whole number",
+        "scenes/a.json: A#Missing: unknown component type 'Missing'",
+        "templates/T.json: T#Links.fields.Object: no object at 'T/Nothing'",
+        "scenes/b.json: T.overrides[0].fields.Total: expected a whole number",
     };
     ASSERT_EQ(lines.size(), expected.size()) << ::testing::PrintToString(lines);
     for (size_t i = 0; i < expected.size(); ++i)

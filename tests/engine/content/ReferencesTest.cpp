@@ -101,3 +101,49 @@ TEST_F(ReferencesTest, ReferencesMayPointAtObjectsLaterInTheFile) {
     for (GameObject* r : roots)
         engine.Destroy(r);
 }
+
+// A reference may start from the object whose component holds it, so a piece of a scene or
+// template can be wired without spelling the path down from the top.
+TEST_F(ReferencesTest, RelativePathsStartAtTheReferringObject) {
+    GameObject* root = BuildFromText(engine, R"({"name": "Root", "components": [{"type": "Counter"}],
+        "children": [
+            {"name": "Row", "children": [
+                {"name": "Icon", "components": [{"type": "Counter", "fields": {"Total": 7}}]},
+                {"name": "Label", "components": [{"type": "Probe"}, {"type": "Counter", "fields": {"Total": 5}},
+                    {"type": "Links", "fields": {
+                        "Object": "..", "Probe": ".", "Counter": "../Icon#Counter", "Any": ".#Counter",
+                        "Counters": ["../../#Counter", "./Inner", "../Icon"]}}],
+                 "children": [{"name": "Inner", "components": [{"type": "Counter", "fields": {"Total": 9}}]}]}]}]})");
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(Reports(engine).empty()) << Reports(engine).front();
+    GameObject* row = root->FindChild("Row");
+    auto* links = row->FindChild("Label")->GetComponent<Links>();
+    EXPECT_EQ(links->object.Get(), row);
+    EXPECT_EQ(links->probe.Get(), row->FindChild("Label")->GetComponent<Probe>());
+    EXPECT_EQ(links->counter->total, 7);
+    EXPECT_EQ(static_cast<Counter*>(links->any.Get())->total, 5);
+    ASSERT_EQ(links->counters.size(), 3u);
+    EXPECT_EQ(links->counters[0].Get(), root->GetComponent<Counter>());
+    EXPECT_EQ(links->counters[1]->total, 9);
+    EXPECT_EQ(links->counters[2]->total, 7);
+}
+
+TEST_F(ReferencesTest, RelativePathsThatLeadNowhereAreReported) {
+    const struct {
+        const char* path;
+        const char* report;
+    } cases[] = {
+        {"../../..", "Root/Row#Links.fields.Object: '../../..' leads above the top of the file"},
+        {"../Nope", "Root/Row#Links.fields.Object: no object at '../Nope'"},
+        {"./Row", "Root/Row#Links.fields.Object: no object at './Row'"},
+        {"..#Probe", "Root/Row#Links.fields.Object: no component 'Probe' on '..'"},
+    };
+    for (const auto& c : cases) {
+        Engine fresh;
+        RegisterTestTypes(fresh);
+        BuildFromText(fresh, std::string(R"({"name": "Root", "children": [{"name": "Row", "components": [
+            {"type": "Links", "fields": {"Object": ")") + c.path + R"("}}]}]})");
+        ASSERT_EQ(Reports(fresh).size(), 1u) << c.path;
+        EXPECT_THAT(Reports(fresh)[0], ::testing::HasSubstr(c.report)) << c.path;
+    }
+}

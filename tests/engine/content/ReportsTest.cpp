@@ -37,12 +37,12 @@ protected:
 TEST_F(ReportsTest, EveryBrokenSnippetIsReportedWithFileAndPath) {
     const std::vector<BrokenCase> cases = {
         {"unknown component", R"({"name": "Root", "components": [{"type": "Nope"}]})",
-         "test.json: components[0]: unknown component type 'Nope'"},
+         "test.json: Root#Nope: unknown component type 'Nope'"},
         {"component without type", R"({"name": "Root", "components": [{"fields": {}}]})",
-         "test.json: components[0].type: expected a component type name"},
+         "test.json: Root.components[0].type: expected a component type name"},
         {"unknown component key", R"({"name": "Root", "components": [{"type": "Counter", "field": {}}]})",
-         "components[0].field: unknown key"},
-        {"unknown object key", R"({"name": "Root", "nmae": "x"})", "test.json: nmae: unknown key"},
+         "Root#Counter.field: unknown key"},
+        {"unknown object key", R"({"name": "Root", "nmae": "x"})", "test.json: Root.nmae: unknown key"},
         {"layer out of range", R"({"name": "Root", "layer": 40})", "layer: expected a layer number 0..31"},
         {"position of the wrong size", R"({"name": "Root", "position": [1, 2]})",
          "position: expected [x, y, z]"},
@@ -50,16 +50,16 @@ TEST_F(ReportsTest, EveryBrokenSnippetIsReportedWithFileAndPath) {
         {"children not a list", R"({"name": "Root", "children": {}})", "children: expected a list"},
         {"child not an object", R"({"name": "Root", "children": [3]})", "children[0]: expected an object"},
         {"unknown template", R"({"name": "Root", "children": [{"template": "Nope"}]})",
-         "children[0].template: unknown template 'Nope'"},
+         "Root/Nope.template: unknown template 'Nope'"},
         {"override of a missing component",
          R"({"name": "Root", "children": [{"template": "Tank", "overrides": [{"path": "Glass", "type": "Probe"}]}]})",
-         "children[0].overrides[0].type: no component 'Probe' on 'Glass'"},
+         "Root/Tank.overrides[0].type: no component 'Probe' on 'Glass'"},
         {"override below a missing object",
          R"({"name": "Root", "children": [{"template": "Tank", "overrides": [{"path": "Lid", "type": "Counter"}]}]})",
-         "children[0].overrides[0].path: no object at 'Lid' in the template"},
-        {"unknown field", WithKinds(R"({"Speeed": 1})"), "components[1].fields.Speeed: unknown field"},
+         "Root/Tank.overrides[0].path: no object at 'Lid' in the template"},
+        {"unknown field", WithKinds(R"({"Speeed": 1})"), "Root#Kinds.fields.Speeed: unknown field"},
         {"number as text", WithKinds(R"({"Speed": "fast"})"),
-         "components[1].fields.Speed: expected a number"},
+         "Root#Kinds.fields.Speed: expected a number"},
         {"fraction for an integer", WithKinds(R"({"Count": 1.5})"), "fields.Count: expected a whole number"},
         {"integer out of range", WithKinds(R"({"Count": 3000000000})"),
          "fields.Count: number out of range for a 32-bit integer"},
@@ -102,15 +102,15 @@ TEST_F(ReportsTest, EveryBrokenSnippetIsReportedWithFileAndPath) {
         {"unknown operation",
          R"({"name": "Root", "components": [{"type": "Counter"},
              {"type": "Button", "fields": {"OnPress": [{"Target": "Root#Counter", "Op": "Jump"}]}}]})",
-         "components[1].fields.OnPress[0].Op: unknown operation 'Jump'"},
+         "Root#Button.fields.OnPress[0].Op: unknown operation 'Jump'"},
         {"operation of another type",
          R"({"name": "Root", "components": [{"type": "Counter"}, {"type": "Probe"},
              {"type": "Button", "fields": {"OnPress": [{"Target": "Root#Probe", "Op": "Add"}]}}]})",
-         "components[2].fields.OnPress[0].Op: 'Probe' has no operation 'Add'"},
+         "Root#Button.fields.OnPress[0].Op: 'Probe' has no operation 'Add'"},
         {"argument of no usable kind",
          R"({"name": "Root", "components": [{"type": "Counter"},
              {"type": "Button", "fields": {"OnPress": [{"Target": "Root#Counter", "Op": "Add", "Arg": [1]}]}}]})",
-         "components[1].fields.OnPress[0].Arg: expected true, false, a number or text"},
+         "Root#Button.fields.OnPress[0].Arg: expected true, false, a number or text"},
     };
     for (const BrokenCase& c : cases) {
         Engine e;
@@ -213,5 +213,5 @@ TEST_F(ReportsTest, ALineIsReportedOnceHoweverOftenTheFaultIsMet) {
     for (int i = 0; i < 5; ++i)
         EXPECT_NE(library.Instantiate("Bad"), nullptr);
     EXPECT_EQ(seen.size(), 1u);
-    EXPECT_THAT(seen[0], HasSubstr("templates/Bad.json: components[0]: unknown component type 'Nope'"));
+    EXPECT_THAT(seen[0], HasSubstr("templates/Bad.json: Bad#Nope: unknown component type 'Nope'"));
 }

@@ -100,7 +100,7 @@ TEST_F(TemplatesTest, UnknownAndSelfContainingTemplatesAreReported) {
     ASSERT_NE(loop, nullptr) << "the copy stops where the nesting goes too deep";
     ASSERT_EQ(Reports(e).size(), 1u);
     EXPECT_THAT(Reports(e)[0],
-                HasSubstr("templates/Loop.json: children[0].template: templates nest too deeply"));
+                HasSubstr("templates/Loop.json: Loop/Loop.template: templates nest too deeply"));
 }
 
 namespace {
@@ -203,7 +203,7 @@ TEST_F(TemplatesTest, CloneLeavesOutComponentsItCannotMake) {
     EXPECT_NE(copy->GetComponent<Counter>(), nullptr);
     ASSERT_EQ(Reports(engine).size(), 1u);
     EXPECT_THAT(Reports(engine)[0],
-                HasSubstr("copy of 'Thing': components[0]: unknown component type 'Unlisted'"));
+                HasSubstr("copy of 'Thing': Thing#Unlisted: unknown component type 'Unlisted'"));
 }
 
 TEST_F(TemplatesTest, DataAssetsNameEachOtherAcrossFiles) {

@@ -186,7 +186,8 @@ inline GameObject* BuildFromText(Engine& engine, const std::string& text,
                                  const std::string& file = "test.json") {
     const Json json = Json::parse(text);
     ObjectBuilder builder(engine, file);
-    GameObject* root = builder.Build(json, "");
+    std::map<std::string, int> seen;
+    GameObject* root = builder.Build(json, builder.EntryPath("", json, seen, ""));
     if (!root) return nullptr;
     builder.AddTop(root->Name(), root);
     builder.Finish();

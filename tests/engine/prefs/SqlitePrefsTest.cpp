@@ -645,8 +645,7 @@ TEST_F(SqlitePrefsTest, LookingReadsEverythingAndChangesNothing) {
         EXPECT_TRUE(p->Entries().empty());
         if (withStore) {
             EXPECT_EQ(p->Problem(), "file is not a database");
-        }
-        if (!withStore) {
+        } else {
             EXPECT_EQ(warnings.size(), 1u);
         }
         EXPECT_EQ(snapshot(), before);
