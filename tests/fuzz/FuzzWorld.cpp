@@ -1,0 +1,114 @@
+#include "tests/fuzz/FuzzWorld.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "app/EngineBindings.h"
+#include "app/Registrations.h"
+#include "engine/content/ContentLibrary.h"
+#include "engine/core/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/services/ServiceLog.h"
+
+namespace fuzz {
+
+namespace {
+
+eng::EngineConfig MakeConfig(std::unique_ptr<eng::Prefs> prefs, uint64_t seed, eng::DateTime start,
+                             eng::ManualClock*& clock) {
+    eng::EngineConfig config;
+    config.seed = seed;
+    config.fixedStep = Game::kFrame;
+    config.prefs = prefs ? std::move(prefs) : std::make_unique<CommittedPrefs>();
+    auto manual = std::make_unique<eng::ManualClock>(start);
+    clock = manual.get();
+    config.clock = std::move(manual);
+    return config;
+}
+
+std::string Describe(const eng::GameObject& o) {
+    return "'" + o.Path() + "'";
+}
+
+} // namespace
+
+void Fail(const std::string& what) {
+    std::fprintf(stderr, "fuzz: %s\n", what.c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
+Game::Game(std::unique_ptr<eng::Prefs> prefs, uint64_t seed, eng::DateTime start)
+    : engine_(MakeConfig(std::move(prefs), seed, start, clock_)) {
+    // Refused input is the expected case here; the messages would only slow every run down.
+    engine_.State<eng::ServiceLog>().SetEcho(false);
+    app::RegisterAll(engine_);
+    app::BindScenes(engine_);
+    auto& scenes = engine_.State<eng::SceneManager>();
+    // A checkout whose shipped content does not mount is not what is being fuzzed: stop at once.
+    if (!scenes.Mount(RK_TEST_CONTENT_DIR)) Fail("the content folder " RK_TEST_CONTENT_DIR " does not mount");
+    if (!engine_.State<eng::ContentLibrary>().Report().Empty())
+        Fail("the shipped content has problems: " + engine_.State<eng::ContentLibrary>().Report().Lines()[0]);
+}
+
+void Game::Start() {
+    engine_.State<eng::SceneManager>().LoadScene(1);
+}
+
+void Game::Frame() {
+    clock_->Advance(kFrame);
+    engine_.Step(kFrame);
+}
+
+void Game::Frames(int n) {
+    for (int i = 0; i < n; ++i)
+        Frame();
+}
+
+int Game::ActiveScene() const {
+    return engine_.ActiveScene();
+}
+
+size_t CountObjects(const eng::Engine& engine) {
+    size_t n = 0;
+    std::vector<const eng::GameObject*> stack(engine.Roots().begin(), engine.Roots().end());
+    while (!stack.empty()) {
+        const eng::GameObject* o = stack.back();
+        stack.pop_back();
+        ++n;
+        stack.insert(stack.end(), o->Children().begin(), o->Children().end());
+    }
+    return n;
+}
+
+void CheckInvariants(eng::Engine& engine, size_t maxObjects, const std::string& when,
+                     const StoredValues* given) {
+    for (const eng::PrefEntry& e : engine.GetPrefs().Entries()) {
+        if (given) {
+            const auto it = given->find(e.key);
+            if (it != given->end() && it->second == e.value) continue;
+        }
+        if (e.key.rfind("Currency_", 0) == 0 && e.Kind() == eng::PrefKind::Int)
+            RK_FUZZ_CHECK(std::get<int32_t>(e.value) >= 0,
+                          when + ": '" + e.key + "' holds " + std::to_string(std::get<int32_t>(e.value)));
+    }
+
+    size_t count = 0;
+    std::vector<const eng::GameObject*> stack(engine.Roots().begin(), engine.Roots().end());
+    while (!stack.empty()) {
+        const eng::GameObject* o = stack.back();
+        stack.pop_back();
+        ++count;
+        const glm::vec3 p = o->Position();
+        RK_FUZZ_CHECK(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z),
+                      when + ": " + Describe(*o) + " is at (" + std::to_string(p.x) + ", " +
+                          std::to_string(p.y) + ", " + std::to_string(p.z) + ")");
+        stack.insert(stack.end(), o->Children().begin(), o->Children().end());
+    }
+    RK_FUZZ_CHECK(count <= maxObjects,
+                  when + ": " + std::to_string(count) + " objects, more than " + std::to_string(maxObjects));
+}
+
+} // namespace fuzz
