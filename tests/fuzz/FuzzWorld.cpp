@@ -42,11 +42,22 @@ void Fail(const std::string& what) {
 
 Game::Game(std::unique_ptr<eng::Prefs> prefs, uint64_t seed, eng::DateTime start)
     : engine_(MakeConfig(std::move(prefs), seed, start, clock_)) {
-    // Refused input is the expected case here; the messages would only slow every run down.
-    engine_.State<eng::ServiceLog>().SetEcho(false);
+    // Refused input is the expected case here; its messages would only slow every run down. With
+    // RK_FUZZ_VERBOSE set (reproducing a finding), they are printed, and so is every scene shown.
+    const bool verbose = std::getenv("RK_FUZZ_VERBOSE") != nullptr;
+    engine_.State<eng::ServiceLog>().SetEcho(verbose);
     app::RegisterAll(engine_);
     app::BindScenes(engine_);
     auto& scenes = engine_.State<eng::SceneManager>();
+    if (verbose) {
+        engine_.State<eng::ContentLibrary>().Report().onLine = [](const std::string& line) {
+            std::fprintf(stderr, "content: %s\n", line.c_str());
+        };
+        scenes.OnActivated.Add([this](int index) {
+            std::fprintf(stderr, "frame %llu: scene %d shown, %zu objects\n",
+                         static_cast<unsigned long long>(engine_.GetTime().frame), index, CountObjects(engine_));
+        });
+    }
     // A checkout whose shipped content does not mount is not what is being fuzzed: stop at once.
     if (!scenes.Mount(RK_TEST_CONTENT_DIR)) Fail("the content folder " RK_TEST_CONTENT_DIR " does not mount");
     if (!engine_.State<eng::ContentLibrary>().Report().Empty())
