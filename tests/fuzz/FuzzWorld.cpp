@@ -55,7 +55,8 @@ Game::Game(std::unique_ptr<eng::Prefs> prefs, uint64_t seed, eng::DateTime start
         };
         scenes.OnActivated.Add([this](int index) {
             std::fprintf(stderr, "frame %llu: scene %d shown, %zu objects\n",
-                         static_cast<unsigned long long>(engine_.GetTime().frame), index, CountObjects(engine_));
+                         static_cast<unsigned long long>(engine_.GetTime().frame), index,
+                         CountObjects(engine_));
         });
     }
     // A checkout whose shipped content does not mount is not what is being fuzzed: stop at once.

@@ -18,9 +18,9 @@ namespace fuzz {
 // Prints `what` and aborts: libFuzzer keeps the input as a crash.
 [[noreturn]] void Fail(const std::string& what);
 
-#define RK_FUZZ_CHECK(cond, what)                                                                 \
-    do {                                                                                          \
-        if (!(cond)) ::fuzz::Fail(std::string("check failed: " #cond ": ") + (what));             \
+#define RK_FUZZ_CHECK(cond, what)                                                                            \
+    do {                                                                                                     \
+        if (!(cond)) ::fuzz::Fail(std::string("check failed: " #cond ": ") + (what));                        \
     } while (0)
 
 using StoredValues = std::map<std::string, std::variant<int32_t, float, std::string>>;

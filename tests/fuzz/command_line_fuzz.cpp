@@ -49,23 +49,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     for (const std::string& a : args) {
         const std::string shown = app::Printable(a);
-        RK_FUZZ_CHECK(SafeToPrint(shown), "Printable lets a control or invalid byte through: '" + shown + "'");
+        RK_FUZZ_CHECK(SafeToPrint(shown),
+                      "Printable lets a control or invalid byte through: '" + shown + "'");
         double real = -1;
         if (app::ParseDecimal(a, 0.0, 1e7, real))
-            RK_FUZZ_CHECK(std::isfinite(real) && real >= 0.0 && real <= 1e7, "'" + shown + "' read as a number out of range");
+            RK_FUZZ_CHECK(std::isfinite(real) && real >= 0.0 && real <= 1e7,
+                          "'" + shown + "' read as a number out of range");
         uint64_t whole = 0;
         if (app::ParseWholeNumber(a, 0, UINT64_MAX, whole)) {
             // A whole number is its digits: read back, it prints as them (without leading zeros).
             const size_t first = a.find_first_not_of('0');
             const std::string digits = first == std::string::npos ? "0" : a.substr(first);
-            RK_FUZZ_CHECK(std::to_string(whole) == digits, "'" + shown + "' read as " + std::to_string(whole));
+            RK_FUZZ_CHECK(std::to_string(whole) == digits,
+                          "'" + shown + "' read as " + std::to_string(whole));
         }
     }
 
     const app::ParseResult r = app::ParseOptions(args);
     if (!r.options) {
         RK_FUZZ_CHECK(!r.error.empty(), "a refused command line gives no message");
-        RK_FUZZ_CHECK(SafeToPrint(r.error), "the message is not one printable line: " + app::Printable(r.error));
+        RK_FUZZ_CHECK(SafeToPrint(r.error),
+                      "the message is not one printable line: " + app::Printable(r.error));
         return 0;
     }
     const app::Options& o = *r.options;
@@ -73,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RK_FUZZ_CHECK(o.seconds == 0.0 || (o.seconds >= 0.01 && o.seconds <= 1e7),
                   "--seconds taken as " + std::to_string(o.seconds));
     RK_FUZZ_CHECK(o.frames >= 1 && o.frames <= 100000, "--frames taken as " + std::to_string(o.frames));
-    RK_FUZZ_CHECK((o.width == 0 && o.height == 0) || (o.width >= 16 && o.width <= 8192 && o.height >= 16 && o.height <= 8192),
+    RK_FUZZ_CHECK((o.width == 0 && o.height == 0) ||
+                      (o.width >= 16 && o.width <= 8192 && o.height >= 16 && o.height <= 8192),
                   "--size taken as " + std::to_string(o.width) + "x" + std::to_string(o.height));
     (void)app::UsageText();
     return 0;

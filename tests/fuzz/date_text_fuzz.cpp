@@ -21,7 +21,8 @@ void CheckMoment(eng::DateTime t, const std::string& text, const char* reader) {
     const auto again = eng::DateTime::Parse(written);
     RK_FUZZ_CHECK(again.has_value(), what + " is written as '" + written + "', which does not read back");
     RK_FUZZ_CHECK(again->ms == t.ms, what + " is written as '" + written + "', which reads back as " +
-                                         std::to_string(again->ms) + " ms instead of " + std::to_string(t.ms));
+                                         std::to_string(again->ms) + " ms instead of " +
+                                         std::to_string(t.ms));
 }
 
 // A text of the older form ("12/22/2026 8:48:18 PM") names the same calendar fields as the moment
@@ -59,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const eng::DateTime moved = stored->AddSeconds(seconds);
         RK_FUZZ_CHECK(moved >= eng::DateTime::MinValue() && moved <= eng::DateTime::MaxValue(),
                       "moving '" + text + "' by " + std::to_string(seconds) + " s leaves the range");
-        if (std::isnan(seconds)) RK_FUZZ_CHECK(moved == *stored, "a step that is not a number moved the moment");
+        if (std::isnan(seconds))
+            RK_FUZZ_CHECK(moved == *stored, "a step that is not a number moved the moment");
         const double back = moved.SecondsSince(*stored);
         RK_FUZZ_CHECK(!std::isnan(back), "the seconds between two moments are not a number");
     }

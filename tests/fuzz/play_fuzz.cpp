@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int kFrames = 400;       // frames of play per input, the loader's included
-constexpr int kSettleFrames = 150; // the loader and the cover, before the world takes input
+constexpr int kFrames = 400;      // frames of play per input, the loader's included
+constexpr int kSettleFrames = 60; // the loader and the cover, before the world takes input
 constexpr size_t kMaxObjects = 20000;
 
 class Session {
@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto step = [&](int n) {
         for (int i = 0; i < n && frame < kFrames; ++i, ++frame) {
             session->GetGame().Frame();
-            fuzz::CheckInvariants(session->GetGame().GetEngine(), kMaxObjects, "frame " + std::to_string(frame));
+            fuzz::CheckInvariants(session->GetGame().GetEngine(), kMaxObjects,
+                                  "frame " + std::to_string(frame));
         }
     };
     step(kSettleFrames);
@@ -59,13 +60,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const glm::ivec2 screen = input.ScreenSize();
         const int finger = in.ConsumeIntegralInRange(0, 2);
         switch (in.ConsumeIntegralInRange(0, 11)) {
-        case 0: input.PushPointerDown(finger, Point(in, screen)); break;
-        case 1: input.PushPointerMove(finger, Point(in, screen)); break;
-        case 2: input.PushPointerUp(finger, Point(in, screen)); break;
+        case 0:
+            input.PushPointerDown(finger, Point(in, screen));
+            break;
+        case 1:
+            input.PushPointerMove(finger, Point(in, screen));
+            break;
+        case 2:
+            input.PushPointerUp(finger, Point(in, screen));
+            break;
         case 3:
         case 4: { // a drag: down, moved a little each frame, maybe lifted
             glm::vec2 p = Point(in, screen);
-            const glm::vec2 v{in.ConsumeFloatingPointInRange(-60.0f, 60.0f), in.ConsumeFloatingPointInRange(-60.0f, 60.0f)};
+            const glm::vec2 v{in.ConsumeFloatingPointInRange(-60.0f, 60.0f),
+                              in.ConsumeFloatingPointInRange(-60.0f, 60.0f)};
             input.PushPointerDown(finger, p);
             const int frames = in.ConsumeIntegralInRange(1, 90);
             for (int i = 0; i < frames && frame < kFrames; ++i) {
@@ -84,7 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         case 6:
-        case 7: step(in.ConsumeIntegralInRange(1, 60)); break;
+        case 7:
+            step(in.ConsumeIntegralInRange(1, 60));
+            break;
         case 8: { // into the background and back, the device clock moved meanwhile
             engine.SendAppFocus(false);
             engine.SendAppPause(true);
@@ -95,8 +105,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             engine.SendAppFocus(true);
             break;
         }
-        case 9: engine.SendAppFocus(in.ConsumeBool()); break;
-        case 10: engine.SendAppPause(in.ConsumeBool()); break;
+        case 9:
+            engine.SendAppFocus(in.ConsumeBool());
+            break;
+        case 10:
+            engine.SendAppPause(in.ConsumeBool());
+            break;
         default: { // quit, and start again from what the store had committed
             engine.SendAppQuit();
             fuzz::CheckInvariants(engine, kMaxObjects, "after quitting at frame " + std::to_string(frame));
@@ -109,5 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         step(1);
     }
+    session->GetGame().GetEngine().SendAppQuit();
+    fuzz::CheckInvariants(session->GetGame().GetEngine(), kMaxObjects, "after the last quit");
     return 0;
 }

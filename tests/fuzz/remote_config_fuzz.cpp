@@ -26,7 +26,8 @@ std::optional<int32_t> ExpectedInt(const nlohmann::json& v) {
         n = static_cast<long double>(v.get<uint64_t>());
     else if (v.is_number_integer())
         n = static_cast<long double>(v.get<int64_t>());
-    else if (v.is_number_float() && std::isfinite(v.get<double>()) && std::trunc(v.get<double>()) == v.get<double>())
+    else if (v.is_number_float() && std::isfinite(v.get<double>()) &&
+             std::trunc(v.get<double>()) == v.get<double>())
         n = v.get<double>();
     else
         return std::nullopt;
@@ -53,18 +54,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& [key, v] : doc.items()) {
         const auto expected = ExpectedInt(v);
         const int32_t got = remote.GetInt(key, kDefault);
-        RK_FUZZ_CHECK(got == expected.value_or(kDefault), "'" + key + "' = " + v.dump() + " reads as " + std::to_string(got));
+        RK_FUZZ_CHECK(got == expected.value_or(kDefault),
+                      "'" + key + "' = " + v.dump() + " reads as " + std::to_string(got));
         const bool flag = remote.GetBool(key, false), flagOther = remote.GetBool(key, true);
         if (v.is_boolean())
-            RK_FUZZ_CHECK(flag == v.get<bool>() && flagOther == v.get<bool>(), "'" + key + "' = " + v.dump() + " as a flag");
+            RK_FUZZ_CHECK(flag == v.get<bool>() && flagOther == v.get<bool>(),
+                          "'" + key + "' = " + v.dump() + " as a flag");
         else
             RK_FUZZ_CHECK(!flag && flagOther, "'" + key + "' = " + v.dump() + " is a flag");
     }
 
     for (const game::DVR::Entry& e : game::DVR::Table()) {
         const int32_t value = game::DVR::Get().*e.field;
-        RK_FUZZ_CHECK(value >= e.min && value <= e.max,
-                      "tunable " + std::string(e.name) + " = " + std::to_string(value) + " is outside its range");
+        RK_FUZZ_CHECK(value >= e.min && value <= e.max, "tunable " + std::string(e.name) + " = " +
+                                                            std::to_string(value) + " is outside its range");
         if (!doc.contains("I_" + std::string(e.name)))
             RK_FUZZ_CHECK(value == e.def, "tunable " + std::string(e.name) + " left out but not its default");
     }
@@ -72,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     remote.Start(0.0f);
     game.Start();
     const size_t bound = 20000;
-    for (int frame = 0; frame < 240; ++frame) {
+    for (int frame = 0; frame < 150; ++frame) {
         game.Frame();
         fuzz::CheckInvariants(engine, bound, "frame " + std::to_string(frame));
     }

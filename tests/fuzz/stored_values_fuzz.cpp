@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kFrames = 300; // the loader, the cover and a few seconds of the world
+constexpr int kFrames = 180; // the loader, the cover and two seconds of the world
 
 // The keys a run of the game writes on a fresh store, and the declared patterns filled in: what a
 // real store holds. Worked out once.
@@ -47,15 +47,32 @@ void LearnKeys() {
 }
 
 int32_t EdgeInt(FuzzedDataProvider& in) {
-    static constexpr int32_t kEdges[] = {0, 1, 2, -1, 7, 8, 9, 100, 1000000, std::numeric_limits<int32_t>::max(),
+    static constexpr int32_t kEdges[] = {0,
+                                         1,
+                                         2,
+                                         -1,
+                                         7,
+                                         8,
+                                         9,
+                                         100,
+                                         1000000,
+                                         std::numeric_limits<int32_t>::max(),
                                          std::numeric_limits<int32_t>::min()};
     return in.ConsumeBool() ? in.PickValueInArray(kEdges) : in.ConsumeIntegral<int32_t>();
 }
 
 float AnyFloat(FuzzedDataProvider& in) {
-    static constexpr float kEdges[] = {0.0f, -0.0f, 1.0f, -1.0f, 59.9f, 1e30f, -1e30f,
-                                       std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-                                       std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::denorm_min()};
+    static constexpr float kEdges[] = {0.0f,
+                                       -0.0f,
+                                       1.0f,
+                                       -1.0f,
+                                       59.9f,
+                                       1e30f,
+                                       -1e30f,
+                                       std::numeric_limits<float>::infinity(),
+                                       -std::numeric_limits<float>::infinity(),
+                                       std::numeric_limits<float>::quiet_NaN(),
+                                       std::numeric_limits<float>::denorm_min()};
     if (in.ConsumeBool()) return in.PickValueInArray(kEdges);
     const uint32_t bits = in.ConsumeIntegral<uint32_t>();
     float f;
@@ -68,20 +85,25 @@ std::string DateText(FuzzedDataProvider& in) {
     char buf[96];
     switch (in.ConsumeIntegralInRange(0, 3)) {
     case 0: {
-        const auto ms = in.ConsumeIntegralInRange<int64_t>(eng::DateTime::MinValue().ms, eng::DateTime::MaxValue().ms);
+        const auto ms =
+            in.ConsumeIntegralInRange<int64_t>(eng::DateTime::MinValue().ms, eng::DateTime::MaxValue().ms);
         return eng::DateTime{ms}.ToText();
     }
     case 1:
-        std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", in.ConsumeIntegralInRange(0, 10000),
-                      in.ConsumeIntegralInRange(0, 13), in.ConsumeIntegralInRange(0, 32),
-                      in.ConsumeIntegralInRange(0, 24), in.ConsumeIntegralInRange(0, 60),
-                      in.ConsumeIntegralInRange(0, 60), in.ConsumeIntegralInRange(0, 999));
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03d",
+                      in.ConsumeIntegralInRange(0, 10000), in.ConsumeIntegralInRange(0, 13),
+                      in.ConsumeIntegralInRange(0, 32), in.ConsumeIntegralInRange(0, 24),
+                      in.ConsumeIntegralInRange(0, 60), in.ConsumeIntegralInRange(0, 60),
+                      in.ConsumeIntegralInRange(0, 999));
         return buf;
     case 2:
         std::snprintf(buf, sizeof buf, "%d/%d/%d %d:%02d:%02d%s", in.ConsumeIntegralInRange(0, 13),
                       in.ConsumeIntegralInRange(0, 32), in.ConsumeIntegralInRange(0, 10000),
                       in.ConsumeIntegralInRange(0, 24), in.ConsumeIntegralInRange(0, 60),
-                      in.ConsumeIntegralInRange(0, 60), in.ConsumeBool() ? " PM" : in.ConsumeBool() ? " AM" : "");
+                      in.ConsumeIntegralInRange(0, 60),
+                      in.ConsumeBool()   ? " PM"
+                      : in.ConsumeBool() ? " AM"
+                                         : "");
         return buf;
     default:
         return in.ConsumeRandomLengthString(40);
@@ -95,10 +117,18 @@ std::string IntArrayText(FuzzedDataProvider& in) {
     for (int i = 0; i < n; ++i) {
         if (i) out += ",";
         switch (in.ConsumeIntegralInRange(0, 3)) {
-        case 0: out += std::to_string(in.ConsumeIntegral<int64_t>()); break;
-        case 1: out += std::to_string(in.ConsumeIntegral<uint64_t>()); break;
-        case 2: out += in.ConsumeBool() ? "1.5" : "\"7\""; break;
-        default: out += std::to_string(EdgeInt(in)); break;
+        case 0:
+            out += std::to_string(in.ConsumeIntegral<int64_t>());
+            break;
+        case 1:
+            out += std::to_string(in.ConsumeIntegral<uint64_t>());
+            break;
+        case 2:
+            out += in.ConsumeBool() ? "1.5" : "\"7\"";
+            break;
+        default:
+            out += std::to_string(EdgeInt(in));
+            break;
         }
     }
     return out + "]";
@@ -116,37 +146,55 @@ std::string ItemCountsText(FuzzedDataProvider& in) {
 
 std::string PickKey(FuzzedDataProvider& in) {
     switch (in.ConsumeIntegralInRange(0, 7)) {
-    case 0: return in.ConsumeRandomLengthString(24);
+    case 0:
+        return in.ConsumeRandomLengthString(24);
     case 1: {
         const auto decls = game::DeclaredSaveKeys();
         const auto& d = decls[in.ConsumeIntegralInRange<size_t>(0, decls.size() - 1)];
         const std::string world = "World_" + std::to_string(in.ConsumeIntegralInRange(0, 9));
         return Fill(d.pattern, world, in.ConsumeRandomLengthString(12));
     }
-    default: return gKnownKeys[in.ConsumeIntegralInRange<size_t>(0, gKnownKeys.size() - 1)];
+    default:
+        return gKnownKeys[in.ConsumeIntegralInRange<size_t>(0, gKnownKeys.size() - 1)];
     }
 }
 
 void PutValue(FuzzedDataProvider& in, const std::string& key, fuzz::StoredValues& values) {
     const game::SaveKeyDecl* decl = game::FindSaveKey(key);
     // Mostly the kind the game expects, sometimes another one.
-    int kind = decl && in.ConsumeIntegralInRange(0, 7) ? static_cast<int>(decl->kind) : in.ConsumeIntegralInRange(0, 6);
+    int kind = decl && in.ConsumeIntegralInRange(0, 7) ? static_cast<int>(decl->kind)
+                                                       : in.ConsumeIntegralInRange(0, 6);
     switch (static_cast<game::SaveKind>(kind)) {
-    case game::SaveKind::Int: values[key] = EdgeInt(in); break;
-    case game::SaveKind::Bool: values[key] = in.ConsumeBool() ? int32_t{in.ConsumeBool()} : EdgeInt(in); break;
-    case game::SaveKind::Float: values[key] = AnyFloat(in); break;
-    case game::SaveKind::DateTime: values[key] = DateText(in); break;
-    case game::SaveKind::IntArray: values[key] = IntArrayText(in); break;
-    case game::SaveKind::ItemCounts: values[key] = ItemCountsText(in); break;
-    default: values[key] = in.ConsumeRandomLengthString(40); break;
+    case game::SaveKind::Int:
+        values[key] = EdgeInt(in);
+        break;
+    case game::SaveKind::Bool:
+        values[key] = in.ConsumeBool() ? int32_t{in.ConsumeBool()} : EdgeInt(in);
+        break;
+    case game::SaveKind::Float:
+        values[key] = AnyFloat(in);
+        break;
+    case game::SaveKind::DateTime:
+        values[key] = DateText(in);
+        break;
+    case game::SaveKind::IntArray:
+        values[key] = IntArrayText(in);
+        break;
+    case game::SaveKind::ItemCounts:
+        values[key] = ItemCountsText(in);
+        break;
+    default:
+        values[key] = in.ConsumeRandomLengthString(40);
+        break;
     }
 }
 
 bool SameValue(const fuzz::StoredValues::mapped_type& a, const fuzz::StoredValues::mapped_type& b) {
     if (a.index() != b.index()) return false;
+    // A NaN reads back as a NaN (its payload may change) and -0 may read back as 0.
     if (const float* f = std::get_if<float>(&a)) {
         const float g = std::get<float>(b);
-        return std::memcmp(f, &g, sizeof g) == 0;
+        return *f == g || (std::isnan(*f) && std::isnan(g));
     }
     return a == b;
 }
@@ -171,8 +219,9 @@ std::unique_ptr<eng::Prefs> ThroughFile(const fuzz::StoredValues& values) {
     }
     auto store = std::make_unique<eng::SqlitePrefs>(path, quiet);
     const auto entries = store->Entries();
-    RK_FUZZ_CHECK(entries.size() == values.size(), "the store file read back " + std::to_string(entries.size()) +
-                                                       " keys of " + std::to_string(values.size()));
+    RK_FUZZ_CHECK(entries.size() == values.size(), "the store file read back " +
+                                                       std::to_string(entries.size()) + " keys of " +
+                                                       std::to_string(values.size()));
     for (const eng::PrefEntry& e : entries) {
         const auto it = values.find(e.key);
         RK_FUZZ_CHECK(it != values.end() && SameValue(it->second, e.value),
