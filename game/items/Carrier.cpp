@@ -224,8 +224,10 @@ bool Carrier::IsInRange(const IHookable& fish) const {
 bool Carrier::CatchFish(Item& Target) {
     const bool r = PickItem(Target);
     auto* fish = dynamic_cast<IHookable*>(&Target);
+    bool wasHooked = false;
     if (fish) {
         if (auto it = Find(HookedFishes, fish); it != HookedFishes.end()) {
+            wasHooked = true;
             HookedFishes.erase(it);
             if (HookedFishes.empty()) ShowMarker(false);
             PickAFish();
@@ -236,6 +238,8 @@ bool Carrier::CatchFish(Item& Target) {
         HookedFishes.clear();
         for (const HookableRef& h : hooked)
             if (IHookable* f = h.Get()) f->UnHook();
+        // The refused fish is no longer listed here either, so it must not stay hooked.
+        if (wasHooked) fish->UnHook();
         ShowMarker(false);
     }
     if (SendEvent)
