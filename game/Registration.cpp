@@ -2,6 +2,8 @@
 
 #include "game/audio/AudioRegistration.h"
 #include "game/core/SceneHelperRegistration.h"
+#include "game/aquarium/Registration.h"
+#include "game/fishing/Registration.h"
 #include "game/items/Registration.h"
 #include "game/ui/VisualHelperRegistration.h"
 
@@ -106,6 +108,8 @@ void RegisterGame(eng::Engine& engine) {
     RegisterSceneHelpers(engine);
     RegisterVisualHelpers(engine);
     RegisterItems(engine);
+    RegisterFishing(engine);
+    RegisterAquarium(engine);
     auto& components = engine.State<eng::ComponentRegistry>();
     RegisterComponents(components);
     RegisterOps(components);
