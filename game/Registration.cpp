@@ -2,6 +2,8 @@
 
 #include "game/audio/AudioRegistration.h"
 #include "game/core/SceneHelperRegistration.h"
+#include "game/economy/Registration.h"
+#include "game/ui/Registration.h"
 #include "game/ui/VisualHelperRegistration.h"
 
 #include "engine/content/Registry.h"
@@ -104,6 +106,8 @@ void RegisterGame(eng::Engine& engine) {
     RegisterAudio(engine);
     RegisterSceneHelpers(engine);
     RegisterVisualHelpers(engine);
+    RegisterEconomy(engine);
+    RegisterUi(engine);
     auto& components = engine.State<eng::ComponentRegistry>();
     RegisterComponents(components);
     RegisterOps(components);
