@@ -5,6 +5,8 @@
 #include "game/aquarium/Registration.h"
 #include "game/fishing/Registration.h"
 #include "game/items/Registration.h"
+#include "game/economy/Registration.h"
+#include "game/ui/Registration.h"
 #include "game/ui/VisualHelperRegistration.h"
 
 #include "engine/content/Registry.h"
@@ -110,6 +112,8 @@ void RegisterGame(eng::Engine& engine) {
     RegisterItems(engine);
     RegisterFishing(engine);
     RegisterAquarium(engine);
+    RegisterEconomy(engine);
+    RegisterUi(engine);
     auto& components = engine.State<eng::ComponentRegistry>();
     RegisterComponents(components);
     RegisterOps(components);
