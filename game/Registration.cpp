@@ -2,6 +2,7 @@
 
 #include "game/audio/AudioRegistration.h"
 #include "game/core/SceneHelperRegistration.h"
+#include "game/player/Registration.h"
 #include "game/ui/VisualHelperRegistration.h"
 
 #include "engine/content/Registry.h"
@@ -104,6 +105,7 @@ void RegisterGame(eng::Engine& engine) {
     RegisterAudio(engine);
     RegisterSceneHelpers(engine);
     RegisterVisualHelpers(engine);
+    RegisterPlayer(engine);
     auto& components = engine.State<eng::ComponentRegistry>();
     RegisterComponents(components);
     RegisterOps(components);
