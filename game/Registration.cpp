@@ -2,6 +2,9 @@
 
 #include "game/audio/AudioRegistration.h"
 #include "game/core/SceneHelperRegistration.h"
+#include "game/aquarium/Registration.h"
+#include "game/fishing/Registration.h"
+#include "game/items/Registration.h"
 #include "game/player/Registration.h"
 #include "game/ui/VisualHelperRegistration.h"
 
@@ -105,6 +108,9 @@ void RegisterGame(eng::Engine& engine) {
     RegisterAudio(engine);
     RegisterSceneHelpers(engine);
     RegisterVisualHelpers(engine);
+    RegisterItems(engine);
+    RegisterFishing(engine);
+    RegisterAquarium(engine);
     RegisterPlayer(engine);
     auto& components = engine.State<eng::ComponentRegistry>();
     RegisterComponents(components);
