@@ -1,0 +1,36 @@
+// The on-screen balance tab of one currency: its icon, a number label (with an optional prefix), a
+// tick mark in place of the number while the balance is 0 when `Tickable`, and a pop clip replayed
+// at every change. Tabs come from a pool and live under the wallet's UI object.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine/anim/ClipPlayer.h"
+#include "game/core/PooledComponent.h"
+
+namespace game {
+
+class CurrencyTab : public PooledComponent {
+public:
+    eng::Ref<eng::Component> Icon;    // image
+    eng::Ref<eng::Component> Num_txt; // label
+    std::string NumPrefix;
+    bool Tickable = false;
+    eng::Ref<eng::GameObject> Tick;
+    eng::Ref<eng::ClipPlayer> Anim;
+    std::string PopClip = "Tab_Pop";
+
+    void SetIcon(const std::string& sprite);
+    void Show(int32_t amount);
+    void Pop();
+    // Where collect icons end: the icon's place, or the tab's own when it has no icon.
+    eng::GameObject& CollectPoint() const;
+    const std::string& ShownText() const { return shown_; }
+
+    void Fields(eng::FieldVisitor& v) override;
+
+private:
+    std::string shown_;
+};
+
+} // namespace game
