@@ -234,7 +234,11 @@ void PlayerController::SetCapacityAmount(int32_t Amount) {
 }
 
 void PlayerController::SetPlayerCapcity(int32_t Amount) {
-    if (CapacityFixed) return;
+    if (CapacityFixed) {
+        // Held by a mode: the upgrade takes effect when the mode ends.
+        modeBase_ = Amount;
+        return;
+    }
     SetCapacityAmount(Amount);
     UpdateInventory(ItemType::ClownFish);
 }
@@ -246,8 +250,8 @@ void PlayerController::HoldCapacity(int32_t base) {
     UpdateInventory(ItemType::ClownFish);
 }
 
-// The mode's own base is dropped first, so a world without the upgrade panel still gets its
-// capacity back; the panel then applies its current level on top.
+// The base from before the mode (or an upgrade bought during it) comes back first, so a world
+// without the upgrade panel still gets its capacity back; the panel then applies its level.
 void PlayerController::ReleaseCapacity() {
     if (!CapacityFixed) return;
     CapacityFixed = false;

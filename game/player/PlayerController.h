@@ -134,7 +134,7 @@ private:
 
     eng::ListenerId setMoveListener_ = 0, touchListener_ = 0, moveListener_ = 0, panelListener_ = 0;
     int openPanels_ = 0;
-    int32_t modeBase_ = BaseCapacity; // the base capacity before a mode held it
+    int32_t modeBase_ = BaseCapacity; // the base to restore when a mode lets go of the capacity
 };
 
 } // namespace game
