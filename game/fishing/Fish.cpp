@@ -9,7 +9,9 @@
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
+#include <glm/gtc/matrix_transform.hpp>
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Outline.h"
 #include "engine/render/TextLabel3D.h"
 #include "game/aquarium/TankCalculator.h"
@@ -75,6 +77,8 @@ float Fish::Now() const {
 
 void Fish::OnCreate() {
     Item::OnCreate();
+    Object().SetLayer(kLayer);
+    GetEngine().State<eng::PhysicsWorld>().IgnoreLayerCollision(kLayer, kLayer);
     if (!Anim) ObjectInitiated();
 }
 
@@ -88,6 +92,7 @@ void Fish::OnStart() {
 }
 
 void Fish::OnSpawn() {
+    frame_.valid = false;
     eng::Random& random = GetEngine().GetRandom();
     if (eng::GameObject* g = Graphics.Get()) g->localScale = glm::vec3(RangeOf(random, RandomSizeRange));
     RotateSpeedMultiplier = 1.0f;
@@ -106,6 +111,7 @@ void Fish::OnSpawn() {
 }
 
 void Fish::SetTank(TankCalculator* tank) {
+    frame_.valid = false;
     CanJump = _CanJump && tank && tank->IsJumpAllowed;
     Tank = tank;
     CancelInvoke();
@@ -185,6 +191,25 @@ float Fish::SpeedFactor() const {
     return 1.0f + (_SpeedMultiplier - 1.0f) * t;
 }
 
+const Fish::Frame& Fish::CurrentFrame() {
+    eng::GameObject& self = Object();
+    if (frame_.valid && frame_.parent == self.Parent()) return frame_;
+    frame_.parent = self.Parent();
+    frame_.valid = true;
+    frame_.parentToWorld = frame_.parent ? frame_.parent->LocalToWorld() : glm::mat4(1.0f);
+    glm::vec3 parentScale = frame_.parent ? frame_.parent->LossyScale() : glm::vec3(1.0f);
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(parentScale[i]) < 1e-6f) parentScale[i] = 1.0f;
+    // World motion R_parent * R_local * d seen from the parent is S_parent^-1 * R_local * d.
+    frame_.moveBasis = glm::mat3(glm::scale(glm::mat4(1.0f), 1.0f / parentScale)) * glm::mat3_cast(self.localRotation);
+    frame_.invWorldRot = glm::inverse(self.Rotation());
+    return frame_;
+}
+
+glm::vec3 Fish::SwimPosition() {
+    return glm::vec3(CurrentFrame().parentToWorld * glm::vec4(Object().localPosition, 1.0f));
+}
+
 void Fish::OnPhysicsStep() {
     if (!CanMove) return;
     TankCalculator* tank = Tank.Get();
@@ -192,9 +217,9 @@ void Fish::OnPhysicsStep() {
     MoveDirection = eng::SlerpDirection(MoveDirection, TargetMoveDirection,
                                         std::clamp(RotateSpeed * RotateSpeedMultiplier * step, 0.0f, 1.0f));
     const float speed = MoveSpeed * (tank ? tank->TankSpeedMultiplier : 1.0f) * SpeedFactor();
-    eng::GameObject& self = Object();
-    self.SetPosition(self.Position() + self.Rotation() * (MoveDirection * speed * step));
-    if (eng::GameObject* g = Graphics.Get()) g->SetRotation(eng::LookRotation(MoveDirection));
+    const Frame& frame = CurrentFrame();
+    Object().localPosition += frame.moveBasis * (MoveDirection * speed * step);
+    if (eng::GameObject* g = Graphics.Get()) g->localRotation = frame.invWorldRot * eng::LookRotation(MoveDirection);
 }
 
 void Fish::OnUpdate() {
@@ -203,7 +228,7 @@ void Fish::OnUpdate() {
     // A fish that moves without an area has nothing to steer by.
     if (!tank) return;
     eng::GameObject& self = Object();
-    glm::vec3 pos = self.Position();
+    glm::vec3 pos = SwimPosition();
     if (tank->DynamicHeight) {
         float height = 0.0f;
         const bool open = tank->IsOnWaterHeight(pos, height);
@@ -238,7 +263,7 @@ void Fish::Jump(bool Force) {
     if (!CanJump || IsAfraid() || IsJumping()) return;
     if (!(Now() > JumpTime || Force)) return;
     TankCalculator* tank = Tank.Get();
-    if (!tank || !tank->IsInTank(Object().Position() + MoveDirection * Range)) return;
+    if (!tank || !tank->IsInTank(SwimPosition() + MoveDirection * Range)) return;
     JumpTime = Now() + RangeOf(GetEngine().GetRandom(), CoolDownRange);
     CurrentJump = StartRoutine(JumpRoutine());
 }

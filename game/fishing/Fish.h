@@ -26,6 +26,8 @@ class TankCalculator;
 class Fish : public Item, public IHookable {
 public:
     static constexpr float FleeSpeedRamp = 1.5f;
+    // Fish live on their own layer, which ignores itself: fish never report each other.
+    static constexpr int kLayer = 8;
 
     float MaxHealth = 10.0f;
     int32_t FishLevel = 1;
@@ -118,6 +120,18 @@ protected:
     bool Catch(Carrier& dealer);
 
 private:
+    // The parent's frame, cached: areas do not move, so a swimming fish reads and writes its own
+    // local values only. Taken again whenever the fish changes parent.
+    struct Frame {
+        const eng::GameObject* parent = nullptr;
+        bool valid = false;
+        glm::mat4 parentToWorld{1.0f};
+        glm::mat3 moveBasis{1.0f};      // own-axis motion -> parent-local motion
+        glm::quat invWorldRot{1, 0, 0, 0}; // world -> the fish's own axes, for the graphics
+    };
+    const Frame& CurrentFrame();
+    glm::vec3 SwimPosition();
+    Frame frame_;
     eng::Routine JumpRoutine();
     float Now() const;
     void ShowLock(bool show);
