@@ -6,6 +6,7 @@
 #include "game/economy/Registration.h"
 #include "game/fishing/Registration.h"
 #include "game/items/Registration.h"
+#include "game/economy/Registration.h"
 #include "game/player/Registration.h"
 #include "game/ui/Registration.h"
 #include "game/ui/VisualHelperRegistration.h"

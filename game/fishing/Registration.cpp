@@ -2,8 +2,11 @@
 
 #include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
+#include "game/fishing/ADFish.h"
+#include "game/fishing/ADFishSpawner.h"
 #include "game/fishing/Fish.h"
 #include "game/fishing/FishSpawner.h"
+#include "game/fishing/GoldenFish.h"
 #include "game/fishing/HPBar.h"
 
 namespace game {
@@ -14,6 +17,9 @@ void RegisterFishing(eng::Engine& engine) {
     r.Register<Fish>("Fish");
     r.Register<HPBar>("HPBar");
     r.Register<FishSpawner>("FishSpawner");
+    r.Register<GoldenFish>("GoldenFish");
+    r.Register<ADFish>("ADFish");
+    r.Register<ADFishSpawner>("ADFishSpawner");
     r.RegisterOp<Fish>("DeactiveOutline", [](Fish& c, const CallArg&) { c.DeactiveOutline(); });
     r.RegisterOp<Fish>("SetToIdle", [](Fish& c, const CallArg&) { c.SetToIdle(); });
     r.RegisterOp<Fish>("SetForceJump", [](Fish& c, const CallArg&) { c.SetForceJump(); });

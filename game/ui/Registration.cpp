@@ -2,6 +2,9 @@
 
 #include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
+#include "game/ui/CameraAnimManager.h"
+#include "game/ui/CameraController.h"
+#include "game/ui/CameraFocusManager.h"
 #include "game/ui/Collectible_UI.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIScreen.h"
@@ -16,6 +19,12 @@ void RegisterUi(eng::Engine& engine) {
     r.Register<UIScreenHelper>("UIScreenHelper");
     r.Register<Collectible_UI>("Collectible_UI");
     r.Register<Collectible_UI_Sized>("Collectible_UI_Sized");
+    r.Register<CameraController>("CameraController");
+    r.Register<CameraFocusManager>("CameraFocusManager");
+    r.Register<CameraAnimManager>("CameraAnimManager");
+    r.RegisterOp<CameraAnimManager>("AnimateMermaid",
+                                    [](CameraAnimManager& c, const CallArg&) { c.AnimateMermaid(); });
+    r.RegisterOp<CameraAnimManager>("BringBack", [](CameraAnimManager& c, const CallArg&) { c.BringBack(); });
 
     r.RegisterOp<UIManager>("DeactiveStartMenu",
                             [](UIManager& c, const CallArg& a) { c.DeactiveStartMenu(a.AsBool(true)); });
