@@ -2,7 +2,11 @@
 
 #include "game/audio/AudioRegistration.h"
 #include "game/core/SceneHelperRegistration.h"
+#include "game/aquarium/Registration.h"
 #include "game/economy/Registration.h"
+#include "game/fishing/Registration.h"
+#include "game/items/Registration.h"
+#include "game/player/Registration.h"
 #include "game/ui/Registration.h"
 #include "game/ui/VisualHelperRegistration.h"
 
@@ -108,6 +112,10 @@ void RegisterGame(eng::Engine& engine) {
     RegisterVisualHelpers(engine);
     RegisterEconomy(engine);
     RegisterUi(engine);
+    RegisterItems(engine);
+    RegisterFishing(engine);
+    RegisterAquarium(engine);
+    RegisterPlayer(engine);
     auto& components = engine.State<eng::ComponentRegistry>();
     RegisterComponents(components);
     RegisterOps(components);
