@@ -10,6 +10,7 @@
 #include "game/aquarium/TankCalculator.h"
 #include "game/core/DVR.h"
 #include "game/fishing/Fish.h"
+#include "game/player/PlayerController.h"
 
 namespace game {
 
@@ -39,6 +40,23 @@ void FishSpawner::OnCreate() {
     if (!KeepsKinds()) return;
     RespawnDelay = OverrideRespawnTime ? spawnTimer : static_cast<float>(DVR::Get().FISHRESPAWNTIMER);
     if (!Datas.empty()) GetEngine().State<SpawnerList>().all.emplace_back(this);
+    if (PlayerController* player = PlayerController::Instance(GetEngine())) {
+        ListenToLevel(player->OnFishingLevelIncrease);
+        listening_ = true;
+    }
+}
+
+void FishSpawner::OnStart() {
+    if (!KeepsKinds()) return;
+    PlayerController* player = PlayerController::Instance(GetEngine());
+    if (!player) return;
+    // A spawner made before the player listens from its start; one that starts after the
+    // player's own start missed the player's announcement of its level, so it catches up here.
+    if (!listening_) {
+        ListenToLevel(player->OnFishingLevelIncrease);
+        listening_ = true;
+    }
+    if (player->HasStarted() && player->FishingLevel != 0) checkLevel(player->FishingLevel);
 }
 
 void FishSpawner::OnDestroy() {

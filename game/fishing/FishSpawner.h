@@ -53,6 +53,7 @@ public:
 
     void Fields(eng::FieldVisitor& v) override;
     void OnCreate() override;
+    void OnStart() override;
     void OnDestroy() override;
 
 protected:
@@ -63,6 +64,7 @@ private:
     struct SpawnerList {
         std::vector<eng::Ref<FishSpawner>> all;
     };
+    bool listening_ = false;
     void OnFishPicked(Fish& fish);
     eng::Routine RespawnAfterDelay(ItemType type);
     std::string TemplateOf(ItemType type) const;

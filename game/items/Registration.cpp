@@ -6,6 +6,7 @@
 #include "game/items/BackPack.h"
 #include "game/items/Carrier.h"
 #include "game/items/CarrierPack.h"
+#include "game/items/Inventory.h"
 #include "game/items/Item.h"
 
 namespace game {
@@ -18,6 +19,9 @@ void RegisterItems(eng::Engine& engine) {
     r.Register<CarrierPack_Ship>("CarrierPack_Ship");
     r.Register<CarrierPack_tong>("CarrierPack_tong");
     r.Register<BackPack>("BackPack");
+    r.Register<Inventory>("Inventory");
+    r.Register<InventorySpace>("InventorySpace");
+    r.Register<InventoryPopup>("InventoryPopup");
     r.RegisterOp<BackPack>("Collect", [](BackPack& c, const CallArg&) { c.Collect(); });
     r.RegisterOp<BackPack>("Upgrade", [](BackPack& c, const CallArg&) { c.Upgrade(); });
     r.RegisterOp<BackPack>("PlayPS", [](BackPack& c, const CallArg&) { c.PlayPS(); });
