@@ -175,6 +175,7 @@ void CurrencyManager::CreateTab(Currency& c) {
     auto* tab = dynamic_cast<CurrencyTab*>(Pool::Of(c.TabTemplate).Get(&Object(), false));
     if (!tab) return;
     c.Tab = tab;
+    tab->Place();
     tab->Object().SetSiblingIndex(c.TabIndex);
     if (ItemData) tab->SetIcon(ItemData->GetIcon(c.Type));
     tab->Show(c.amount_);

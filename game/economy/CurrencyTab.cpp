@@ -1,9 +1,18 @@
 #include "game/economy/CurrencyTab.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/RectTransform.h"
 #include "game/ui/UiBindings.h"
 
 namespace game {
+
+void CurrencyTab::ObjectInitiated() {
+    if (const auto* rect = Object().GetComponent<eng::RectTransform>()) anchored_ = rect->AnchoredPosition();
+}
+
+void CurrencyTab::Place() {
+    if (auto* rect = Object().GetComponent<eng::RectTransform>()) rect->SetAnchoredPosition(anchored_);
+}
 
 void CurrencyTab::SetIcon(const std::string& sprite) {
     ui::SetSprite(Icon, sprite);

@@ -26,11 +26,16 @@ public:
     // Where collect icons end: the icon's place, or the tab's own when it has no icon.
     eng::GameObject& CollectPoint() const;
     const std::string& ShownText() const { return shown_; }
+    // Back at the corner its template gives it, once under the wallet.
+    void Place();
+
+    void ObjectInitiated() override;
 
     void Fields(eng::FieldVisitor& v) override;
 
 private:
     std::string shown_;
+    glm::vec2 anchored_{0.0f};
 };
 
 } // namespace game

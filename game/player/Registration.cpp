@@ -7,6 +7,7 @@
 #include "game/player/DeepDive.h"
 #include "game/player/InputManager.h"
 #include "game/player/JoyPad.h"
+#include "game/player/PackStack.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerControllerNavMesh.h"
 #include "game/player/PlayerPosForce.h"
@@ -26,6 +27,7 @@ void RegisterPlayer(eng::Engine& engine) {
     r.Register<PlayerControllerNavMesh>("PlayerControllerNavMesh");
     r.Register<PlayerPosForce>("PlayerPosForce");
     r.Register<DeepDive>("DeepDive");
+    r.Register<PackStack>("PackStack");
 
     r.RegisterOp<InputManager>("TouchDown", [](InputManager& c, const CallArg&) { c.TouchDown(); });
     r.RegisterOp<InputManager>("TouchUp", [](InputManager& c, const CallArg&) { c.TouchUp(); });
@@ -62,6 +64,10 @@ void RegisterPlayer(eng::Engine& engine) {
         "ActivateOutline", [](PlayerController& c, const CallArg& a) { c.ActivateOutline(a.AsBool()); });
     r.RegisterOp<PlayerController>("SetDive",
                                    [](PlayerController& c, const CallArg& a) { c.SetDive(a.AsBool()); });
+    // The catch zone's forwarders run these through the contact operations of the carrier; the
+    // names are also made known here, where content is checked, and need no plain form.
+    r.RegisterOp<PlayerController>("OnFishTriggerEnter", [](PlayerController&, const CallArg&) {});
+    r.RegisterOp<PlayerController>("OnFishTriggerExit", [](PlayerController&, const CallArg&) {});
     r.RegisterOp<PlayerControllerNavMesh>(
         "SetDestination", [](PlayerControllerNavMesh& c, const CallArg&) { c.SetDestination(); });
     r.RegisterOp<PlayerControllerNavMesh>("Stop",

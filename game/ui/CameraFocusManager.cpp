@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "game/player/PlayerController.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -27,10 +28,18 @@ void CameraFocusManager::OnStart() {
     CanFocus = true;
     if (UIManager* hub = UIManager::Instance(GetEngine()))
         hub->OnOpenPanel.Add(this, [this](bool open) { SetIsInPanel(open); });
-    if (CameraController* c = Controller.Get()) {
-        // Follow the main carrier once the player has handed it over; a target from content until then.
-        if (c->MainController.target) c->SetTarget(c->MainController.target, true, c->MainController.moveDir);
+    CameraController* c = Controller.Get();
+    if (!c) return;
+    if (PlayerController* player = PlayerController::Instance(GetEngine())) {
+        const eng::Ref<PlayerController> p(player);
+        c->SetMainController(
+            &player->Object(), [p] { return p ? p->CamVelocity() : glm::vec3(0.0f); },
+            [p](bool in) {
+                if (PlayerController* pc = p.Get()) pc->Plug(in);
+            });
     }
+    // Without a player the rig keeps following what its content names.
+    if (c->MainController.target) c->SetTarget(c->MainController.target, true, c->MainController.moveDir);
 }
 
 void CameraFocusManager::OnDestroy() {
