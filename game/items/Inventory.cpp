@@ -7,10 +7,12 @@
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/Pool.h"
 #include "game/economy/CurrencyTab.h"
 #include "game/player/PlayerController.h"
+#include "game/ui/OnScreenFollower.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -28,6 +30,16 @@ void Inventory::Fields(eng::FieldVisitor& v) {
     v.Value("TabsPref", TabsPref);
     v.Value("Items_pref", Items_pref);
     FieldAsset(v, "ItemData", ItemData, "ItemTypeData");
+    v.Value("TabSpacing", TabSpacing);
+}
+
+void Inventory::ArrangeTabs() {
+    float y = 0.0f;
+    for (eng::GameObject* child : Object().Children()) {
+        if (!child->ActiveSelf() || !child->GetComponent<CurrencyTab>()) continue;
+        if (auto* rect = child->GetComponent<eng::RectTransform>()) rect->SetAnchoredPosition({0.0f, y});
+        y -= TabSpacing;
+    }
 }
 
 PlayerController* Inventory::Player() const {
@@ -96,6 +108,7 @@ void Inventory::OnInventoryChanged(ItemType k, int32_t c) {
         tab->Object().SetSiblingIndex(static_cast<int>(k));
         if (const ItemTypeData* catalogue = ItemData.Get()) tab->SetIcon(catalogue->GetIcon(k));
         Tabs[k] = tab;
+        ArrangeTabs();
     }
     auto it = InWay.find(k);
     const int32_t w = it == InWay.end() ? 0 : it->second;
@@ -105,6 +118,7 @@ void Inventory::OnInventoryChanged(ItemType k, int32_t c) {
     } else {
         tab->Object().SetActive(false);
         Tabs.erase(k);
+        ArrangeTabs();
     }
 }
 
@@ -138,18 +152,29 @@ void InventoryPopup::Fields(eng::FieldVisitor& v) {
     FieldAsset(v, "ItemData", ItemData, "ItemTypeData");
     eng::FieldRef(v, "Anim", Anim);
     v.Value("PopClip", PopClip);
+    v.Value("ShowTime", ShowTime);
 }
 
 void InventoryPopup::OnStart() {
+    if (eng::Image* icon = ItemIcon.Get()) icon->Object().SetActive(false);
     PlayerController* player = PlayerController::Instance(GetEngine());
     if (!player) return;
     player->OnCatchReach.Add(this, [this](ItemType k) { Show(k); });
+    // Shown over the player when the element follows a world target.
+    if (auto* follower = Object().GetComponent<OnScreenFollower>()) follower->SetTarget(&player->Object());
 }
 
 void InventoryPopup::Show(ItemType k) {
     Shown = k;
-    if (eng::Image* icon = ItemIcon.Get())
+    if (eng::Image* icon = ItemIcon.Get()) {
         if (const ItemTypeData* catalogue = ItemData.Get()) icon->sprite = catalogue->GetIcon(k);
+        icon->Object().SetActive(true);
+        eng::Ref<eng::Image> shown(icon);
+        CancelInvoke("Hide");
+        Invoke("Hide", ShowTime, [shown] {
+            if (eng::Image* i = shown.Get()) i->Object().SetActive(false);
+        });
+    }
     Replay(Anim, PopClip);
 }
 

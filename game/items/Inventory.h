@@ -29,6 +29,7 @@ public:
     AssetRef<ItemTypeData> ItemData;
     std::map<ItemType, eng::Ref<CurrencyTab>> Tabs;
     std::map<ItemType, int32_t> InWay; // icons still flying to each tab
+    float TabSpacing = 120.0f;         // shown tabs stack downwards in kind order
 
     // The player caught a fish of kind k.
     void OnPlayerCatch(ItemType k);
@@ -43,6 +44,7 @@ private:
     eng::Routine FlyIcon(ItemType k);
     void IconArrived(ItemType k);
     PlayerController* Player() const;
+    void ArrangeTabs();
 };
 
 // "n/C" while there is room; blank when full, where the full notice shows instead.
@@ -65,6 +67,7 @@ public:
     AssetRef<ItemTypeData> ItemData;
     eng::Ref<eng::ClipPlayer> Anim;
     std::string PopClip = "Popup";
+    float ShowTime = 1.2f; // the icon hides again after this long
     ItemType Shown = ItemType::Cash;
 
     void Show(ItemType k);
