@@ -6,6 +6,7 @@
 #include "game/fishing/ADFishSpawner.h"
 #include "game/fishing/Fish.h"
 #include "game/fishing/FishSpawner.h"
+#include "game/fishing/FishSpawner_Tutorial.h"
 #include "game/fishing/GoldenFish.h"
 #include "game/fishing/HPBar.h"
 
@@ -17,12 +18,15 @@ void RegisterFishing(eng::Engine& engine) {
     r.Register<Fish>("Fish");
     r.Register<HPBar>("HPBar");
     r.Register<FishSpawner>("FishSpawner");
+    r.Register<FishSpawner_Tutorial>("FishSpawner_Tutorial");
     r.Register<GoldenFish>("GoldenFish");
     r.Register<ADFish>("ADFish");
     r.Register<ADFishSpawner>("ADFishSpawner");
     r.RegisterOp<Fish>("DeactiveOutline", [](Fish& c, const CallArg&) { c.DeactiveOutline(); });
     r.RegisterOp<Fish>("SetToIdle", [](Fish& c, const CallArg&) { c.SetToIdle(); });
     r.RegisterOp<Fish>("SetForceJump", [](Fish& c, const CallArg&) { c.SetForceJump(); });
+    r.RegisterOp<FishSpawner_Tutorial>("OnTutorialTargeted",
+                                        [](FishSpawner_Tutorial& c, const CallArg&) { c.OnTutorialTargeted(); });
     r.RegisterOp<FishSpawner>("checkLevel", [](FishSpawner& c, const CallArg& a) { c.checkLevel(a.AsInt(1)); });
 }
 
