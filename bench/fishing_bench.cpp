@@ -54,7 +54,8 @@ struct Sea {
 
     explicit Sea(int fishCount) {
         engine.State<eng::PhysicsWorld>();
-        const game::ItemType kinds[3] = {game::ItemType::ClownFish, game::ItemType::SeaHorse, game::ItemType::Lobster};
+        const game::ItemType kinds[3] = {game::ItemType::ClownFish, game::ItemType::SeaHorse,
+                                         game::ItemType::Lobster};
         for (int k = 0; k < 3; ++k) {
             const std::string name = "BenchFish" + std::to_string(k);
             catalogue.RawData.push_back({kinds[k], name, "", 100, 1});

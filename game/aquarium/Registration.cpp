@@ -12,7 +12,8 @@ void RegisterAquarium(eng::Engine& engine) {
     r.Register<TankCalculator_Cube>("TankCalculator_Cube");
     r.Register<TankCalculator_Cylinder>("TankCalculator_Cylinder");
     r.Register<PointRandomiser>("PointRandomiser");
-    r.RegisterOp<PointRandomiser>("Randomise", [](PointRandomiser& c, const eng::CallArg&) { c.Randomise(); });
+    r.RegisterOp<PointRandomiser>("Randomise",
+                                  [](PointRandomiser& c, const eng::CallArg&) { c.Randomise(); });
 }
 
 } // namespace game

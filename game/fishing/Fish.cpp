@@ -9,7 +9,6 @@
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
-#include <glm/gtc/matrix_transform.hpp>
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Outline.h"
@@ -21,6 +20,7 @@
 #include "game/items/Carrier.h"
 #include "game/ui/AnimationPlayer.h"
 #include "game/ui/Setting.h"
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace game {
 
@@ -84,7 +84,8 @@ void Fish::OnCreate() {
 
 void Fish::ObjectInitiated() {
     eng::GameObject* g = Graphics.Get();
-    Anim = g ? g->GetComponentInChildren<eng::Animator>(true) : Object().GetComponentInChildren<eng::Animator>(true);
+    Anim = g ? g->GetComponentInChildren<eng::Animator>(true)
+             : Object().GetComponentInChildren<eng::Animator>(true);
 }
 
 void Fish::OnStart() {
@@ -201,7 +202,8 @@ const Fish::Frame& Fish::CurrentFrame() {
     for (int i = 0; i < 3; ++i)
         if (std::abs(parentScale[i]) < 1e-6f) parentScale[i] = 1.0f;
     // World motion R_parent * R_local * d seen from the parent is S_parent^-1 * R_local * d.
-    frame_.moveBasis = glm::mat3(glm::scale(glm::mat4(1.0f), 1.0f / parentScale)) * glm::mat3_cast(self.localRotation);
+    frame_.moveBasis =
+        glm::mat3(glm::scale(glm::mat4(1.0f), 1.0f / parentScale)) * glm::mat3_cast(self.localRotation);
     frame_.invWorldRot = glm::inverse(self.Rotation());
     return frame_;
 }
@@ -219,7 +221,8 @@ void Fish::OnPhysicsStep() {
     const float speed = MoveSpeed * (tank ? tank->TankSpeedMultiplier : 1.0f) * SpeedFactor();
     const Frame& frame = CurrentFrame();
     Object().localPosition += frame.moveBasis * (MoveDirection * speed * step);
-    if (eng::GameObject* g = Graphics.Get()) g->localRotation = frame.invWorldRot * eng::LookRotation(MoveDirection);
+    if (eng::GameObject* g = Graphics.Get())
+        g->localRotation = frame.invWorldRot * eng::LookRotation(MoveDirection);
 }
 
 void Fish::OnUpdate() {

@@ -126,7 +126,7 @@ private:
         const eng::GameObject* parent = nullptr;
         bool valid = false;
         glm::mat4 parentToWorld{1.0f};
-        glm::mat3 moveBasis{1.0f};      // own-axis motion -> parent-local motion
+        glm::mat3 moveBasis{1.0f};         // own-axis motion -> parent-local motion
         glm::quat invWorldRot{1, 0, 0, 0}; // world -> the fish's own axes, for the graphics
     };
     const Frame& CurrentFrame();

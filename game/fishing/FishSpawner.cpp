@@ -118,8 +118,9 @@ void FishSpawner::checkLevel(int32_t Level) {
                     Spawn(d.Type, true);
             } else {
                 // Oldest first; the caught and the hooked go last so nobody loses a fish on the line.
-                std::stable_partition(list.begin(), list.end(),
-                                      [](const eng::Ref<Fish>& f) { return !f->IsHooked && f->CanMove && f->CarrierCount == 0; });
+                std::stable_partition(list.begin(), list.end(), [](const eng::Ref<Fish>& f) {
+                    return !f->IsHooked && f->CanMove && f->CarrierCount == 0;
+                });
                 for (int32_t surplus = alive - target; surplus > 0 && !list.empty(); --surplus) {
                     Fish* fish = list.front().Get();
                     list.erase(list.begin());

@@ -30,7 +30,8 @@ void GoldenFish::Fields(eng::FieldVisitor& v) {
 }
 
 int32_t GoldenFish::Value() const {
-    const int64_t value = int64_t{BaseValue} + int64_t{ValuePerWorld} * std::max(LevelLoad::CurrentLevel(), 0);
+    const int64_t value =
+        int64_t{BaseValue} + int64_t{ValuePerWorld} * std::max(LevelLoad::CurrentLevel(), 0);
     return static_cast<int32_t>(std::clamp<int64_t>(value, 0, INT32_MAX));
 }
 
@@ -42,7 +43,8 @@ void GoldenFish::Consume(Carrier& Consumer) {
 
     PopupState& popup = Popup(engine);
     if (!popup.Popup && !PopUp_pref.empty()) {
-        if (PooledComponent* p = Pool::Of(PopUp_pref).Get(nullptr, Consumer.BasePos(), glm::quat(1, 0, 0, 0), true)) {
+        if (PooledComponent* p =
+                Pool::Of(PopUp_pref).Get(nullptr, Consumer.BasePos(), glm::quat(1, 0, 0, 0), true)) {
             popup.Popup = &p->Object();
             popup.Amount = 0;
             // The pop-up fades after a short while; the next golden fish then starts a new one.
@@ -57,7 +59,8 @@ void GoldenFish::Consume(Carrier& Consumer) {
     }
     if (eng::GameObject* o = popup.Popup.Get()) {
         popup.Amount += value;
-        if (auto* label = o->GetComponentInChildren<eng::TextLabel3D>()) label->text = "+$" + std::to_string(popup.Amount);
+        if (auto* label = o->GetComponentInChildren<eng::TextLabel3D>())
+            label->text = "+$" + std::to_string(popup.Amount);
     }
     if (CurrencyManager* wallet = CurrencyManager::Instance(engine))
         wallet->CollectCurrency(ItemType::Cash, pos, value, "IdleFish");

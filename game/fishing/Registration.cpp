@@ -9,6 +9,7 @@
 #include "game/fishing/FishSpawner_Tutorial.h"
 #include "game/fishing/GoldenFish.h"
 #include "game/fishing/HPBar.h"
+#include "game/fishing/SwimTrack.h"
 
 namespace game {
 
@@ -17,6 +18,7 @@ void RegisterFishing(eng::Engine& engine) {
     auto& r = engine.State<eng::ComponentRegistry>();
     r.Register<Fish>("Fish");
     r.Register<HPBar>("HPBar");
+    r.Register<SwimTrack>("SwimTrack");
     r.Register<FishSpawner>("FishSpawner");
     r.Register<FishSpawner_Tutorial>("FishSpawner_Tutorial");
     r.Register<GoldenFish>("GoldenFish");
@@ -25,9 +27,10 @@ void RegisterFishing(eng::Engine& engine) {
     r.RegisterOp<Fish>("DeactiveOutline", [](Fish& c, const CallArg&) { c.DeactiveOutline(); });
     r.RegisterOp<Fish>("SetToIdle", [](Fish& c, const CallArg&) { c.SetToIdle(); });
     r.RegisterOp<Fish>("SetForceJump", [](Fish& c, const CallArg&) { c.SetForceJump(); });
-    r.RegisterOp<FishSpawner_Tutorial>("OnTutorialTargeted",
-                                        [](FishSpawner_Tutorial& c, const CallArg&) { c.OnTutorialTargeted(); });
-    r.RegisterOp<FishSpawner>("checkLevel", [](FishSpawner& c, const CallArg& a) { c.checkLevel(a.AsInt(1)); });
+    r.RegisterOp<FishSpawner_Tutorial>(
+        "OnTutorialTargeted", [](FishSpawner_Tutorial& c, const CallArg&) { c.OnTutorialTargeted(); });
+    r.RegisterOp<FishSpawner>("checkLevel",
+                              [](FishSpawner& c, const CallArg& a) { c.checkLevel(a.AsInt(1)); });
 }
 
 } // namespace game

@@ -112,23 +112,29 @@ bool Carrier::PickItem(Item& item) {
         // relative to its pack at the pick.
         const glm::vec3 offset = Object().Position() + glm::vec3(0.0f, 1.0f, 0.0f) - packObject->Position();
         eng::Ref<Carrier> self(this);
-        item.GoTo(packObject, offset, [self](Item& it) {
-            if (Carrier* c = self.Get())
-                it.Consume(*c);
-            else
-                it.Deactive();
-        }, 0.3f);
+        item.GoTo(
+            packObject, offset,
+            [self](Item& it) {
+                if (Carrier* c = self.Get())
+                    it.Consume(*c);
+                else
+                    it.Deactive();
+            },
+            0.3f);
         return true;
     }
     const ItemType kind = item.Type;
     const glm::vec3 landing = pack ? pack->GetStorePos(kind) : glm::vec3(0.0f);
     eng::Ref<Carrier> self(this);
-    item.GoTo(packObject, landing, [self](Item& it) {
-        if (Carrier* c = self.Get())
-            c->ItemReach(it);
-        else
-            it.Deactive();
-    }, 0.3f);
+    item.GoTo(
+        packObject, landing,
+        [self](Item& it) {
+            if (Carrier* c = self.Get())
+                c->ItemReach(it);
+            else
+                it.Deactive();
+        },
+        0.3f);
     AddToInventory(kind, 1);
     return true;
 }
@@ -167,7 +173,8 @@ IHookable* Carrier::HookableOf(eng::Collider& other) {
 
 void Carrier::DropGone() {
     auto gone = [](const HookableRef& r) { return !r; };
-    InRangeFishes.erase(std::remove_if(InRangeFishes.begin(), InRangeFishes.end(), gone), InRangeFishes.end());
+    InRangeFishes.erase(std::remove_if(InRangeFishes.begin(), InRangeFishes.end(), gone),
+                        InRangeFishes.end());
     HookedFishes.erase(std::remove_if(HookedFishes.begin(), HookedFishes.end(), gone), HookedFishes.end());
 }
 
@@ -284,13 +291,15 @@ void Carrier::ForgetEverywhere(eng::Engine& engine, IHookable& fish) {
 
 const std::vector<eng::Ref<Carrier>>& Carrier::All(eng::Engine& engine) {
     auto& all = engine.State<Carriers>().all;
-    all.erase(std::remove_if(all.begin(), all.end(), [](const eng::Ref<Carrier>& r) { return !r; }), all.end());
+    all.erase(std::remove_if(all.begin(), all.end(), [](const eng::Ref<Carrier>& r) { return !r; }),
+              all.end());
     return all;
 }
 
 void Carrier::OnDestroy() {
     auto& all = GetEngine().State<Carriers>().all;
-    all.erase(std::remove_if(all.begin(), all.end(), [this](const eng::Ref<Carrier>& r) { return !r || r == this; }),
+    all.erase(std::remove_if(all.begin(), all.end(),
+                             [this](const eng::Ref<Carrier>& r) { return !r || r == this; }),
               all.end());
 }
 

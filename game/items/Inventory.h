@@ -24,7 +24,7 @@ class Inventory : public eng::Component {
 public:
     static constexpr float IconDelay = 1.35f;
 
-    std::string TabsPref;  // tab template
+    std::string TabsPref;   // tab template
     std::string Items_pref; // collect icon template
     AssetRef<ItemTypeData> ItemData;
     std::map<ItemType, eng::Ref<CurrencyTab>> Tabs;

@@ -88,48 +88,71 @@ void Item::GoTo(eng::GameObject* Parent, const glm::vec3& Pos, Callback callback
     if (!Object().ActiveInHierarchy()) return;
     // The first step runs inside StartRoutine, and a flight of no duration lands (and may start
     // the next flight from its callback) before the handle comes back.
-    const eng::RoutineHandle h = StartRoutine(TargetHeight != 0.0f
-                                                  ? HighArc(parent, Pos, SizeIncreaseAmount, TargetHeight, CheckWater)
-                                                  : LevelFlight(parent, Pos, SizeIncreaseAmount));
+    const eng::RoutineHandle h =
+        StartRoutine(TargetHeight != 0.0f ? HighArc(parent, Pos, SizeIncreaseAmount, TargetHeight, CheckWater)
+                                          : LevelFlight(parent, Pos, SizeIncreaseAmount));
     if (flightSerial_ == mine && h && IsRoutineRunning(h)) CurrentGo = h;
 }
 
 namespace {
-// The holder's position plus the landing offset in world axes; a holder that is gone keeps the
-// last known target, the world root is the origin.
-glm::vec3 TargetPoint(const eng::Ref<eng::GameObject>& parent, bool hadParent, const glm::vec3& pos,
-                      glm::vec3& lastBase) {
-    if (eng::GameObject* p = parent.Get())
-        lastBase = p->Position();
-    else if (!hadParent)
-        lastBase = glm::vec3(0.0f);
-    return lastBase + pos;
-}
+// What both routes share: where the flight started, the scale it swells from, the clock and the
+// landing point, which follows a moving holder. A holder that is gone keeps its last known place;
+// the world root is the origin.
+class FlightTrack {
+public:
+    FlightTrack(eng::GameObject& self, eng::Ref<eng::GameObject> parent, const glm::vec3& pos, float duration)
+        : start(self.Position()), s0(self.localScale.x), parent_(parent),
+          hadParent_(static_cast<bool>(parent)), pos_(pos), duration_(std::max(duration, 0.0f)),
+          base_(parent ? parent->Position() : glm::vec3(0.0f)) {}
 
-void Land(eng::GameObject& self, const eng::Ref<eng::GameObject>& parent, const glm::vec3& pos) {
-    self.SetParent(parent.Get(), false);
-    self.localPosition = pos;
-    self.localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-}
+    // Moves the clock on by one frame; the fraction of the flight done.
+    float Advance(float delta) {
+        elapsed_ = std::min(elapsed_ + delta, duration_);
+        u = duration_ > 0.0f ? elapsed_ / duration_ : 1.0f;
+        return u;
+    }
+    bool Done() const { return elapsed_ >= duration_; }
+    glm::vec3 Target() {
+        if (eng::GameObject* p = parent_.Get())
+            base_ = p->Position();
+        else if (!hadParent_)
+            base_ = glm::vec3(0.0f);
+        return base_ + pos_;
+    }
+    void Swell(eng::GameObject& self, const eng::Curve& size, float increase) const {
+        self.localScale = glm::vec3(s0 + size.Evaluate(u) * increase);
+    }
+    void Land(eng::GameObject& self) const {
+        self.SetParent(parent_.Get(), false);
+        self.localPosition = pos_;
+        self.localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    }
+
+    const glm::vec3 start;
+    const float s0;
+    float u = 0.0f;
+
+private:
+    eng::Ref<eng::GameObject> parent_;
+    bool hadParent_;
+    glm::vec3 pos_;
+    float duration_;
+    glm::vec3 base_;
+    float elapsed_ = 0.0f;
+};
 } // namespace
 
 eng::Routine Item::LevelFlight(eng::Ref<eng::GameObject> parent, glm::vec3 pos, float sizeIncrease) {
     eng::GameObject& self = Object();
-    const bool hadParent = static_cast<bool>(parent);
-    const glm::vec3 start = self.Position();
-    const float s0 = self.localScale.x;
-    const float duration = std::max(PickDuration, 0.0f);
-    glm::vec3 base = parent ? parent->Position() : glm::vec3(0.0f);
-    float elapsed = 0.0f;
+    FlightTrack track(self, parent, pos, PickDuration);
     for (;;) {
-        elapsed = std::min(elapsed + GetEngine().GetTime().delta, duration);
-        const float u = duration > 0.0f ? elapsed / duration : 1.0f;
-        const glm::vec3 target = TargetPoint(parent, hadParent, pos, base);
-        glm::vec3 p = start + (target - start) * std::clamp(u, 0.0f, 1.0f);
+        const float u = track.Advance(GetEngine().GetTime().delta);
+        const glm::vec3 target = track.Target();
+        glm::vec3 p = track.start + (target - track.start) * std::clamp(u, 0.0f, 1.0f);
         p.y += HeightCurve.Evaluate(u) * ArcAmount;
         self.SetPosition(p);
-        self.localScale = glm::vec3(s0 + SizeCurve.Evaluate(u) * sizeIncrease);
-        if (elapsed >= duration) break;
+        track.Swell(self, SizeCurve, sizeIncrease);
+        if (track.Done()) break;
         co_await eng::EndOfFrame{};
     }
     const uint32_t mine = flightSerial_;
@@ -138,39 +161,31 @@ eng::Routine Item::LevelFlight(eng::Ref<eng::GameObject> parent, glm::vec3 pos, 
     CurrentGo = 0;
     if (fn) fn(*this);
     // The callback may have sent the item on its next flight; that one places it.
-    if (flightSerial_ == mine) Land(self, parent, pos);
+    if (flightSerial_ == mine) track.Land(self);
 }
 
-eng::Routine Item::HighArc(eng::Ref<eng::GameObject> parent, glm::vec3 pos, float sizeIncrease, float targetHeight,
-                           bool checkWater) {
+eng::Routine Item::HighArc(eng::Ref<eng::GameObject> parent, glm::vec3 pos, float sizeIncrease,
+                           float targetHeight, bool checkWater) {
     eng::GameObject& self = Object();
-    const bool hadParent = static_cast<bool>(parent);
-    const glm::vec3 start = self.Position();
-    const float s0 = self.localScale.x;
-    const float duration = std::max(PickDuration, 0.0f);
+    FlightTrack track(self, parent, pos, PickDuration);
     const float water = targetHeight - 4.8f;
-    glm::vec3 previous = start;
-    float previousHeight = start.y;
+    glm::vec3 previous = track.start;
+    float previousHeight = track.start.y;
     bool inWater = false;
-    glm::vec3 base = parent ? parent->Position() : glm::vec3(0.0f);
-    float elapsed = 0.0f;
     for (;;) {
-        elapsed = std::min(elapsed + GetEngine().GetTime().delta, duration);
-        const float u = duration > 0.0f ? elapsed / duration : 1.0f;
-        const glm::vec3 target = TargetPoint(parent, hadParent, pos, base);
-        const glm::vec3 mid((start.x + target.x) * 0.5f, targetHeight, (start.z + target.z) * 0.5f);
-        const float v = std::clamp(u, 0.0f, 1.0f);
-        const glm::vec3 a = start + (mid - start) * v;
+        const float v = std::clamp(track.Advance(GetEngine().GetTime().delta), 0.0f, 1.0f);
+        const glm::vec3 target = track.Target();
+        const glm::vec3 mid((track.start.x + target.x) * 0.5f, targetHeight,
+                            (track.start.z + target.z) * 0.5f);
+        const glm::vec3 a = track.start + (mid - track.start) * v;
         const glm::vec3 b = mid + (target - mid) * v;
         const glm::vec3 p = a + (b - a) * v;
         self.SetPosition(p);
-        self.localScale = glm::vec3(s0 + SizeCurve.Evaluate(u) * sizeIncrease);
+        track.Swell(self, SizeCurve, sizeIncrease);
         if (checkWater) {
             const glm::vec3 moved = p - previous;
-            if (eng::GameObject* g = Graphics.Get(); g && glm::dot(moved, moved) > 1e-12f) {
-                const glm::vec3 dir = glm::normalize(moved);
-                g->localRotation = eng::LookRotation(dir);
-            }
+            if (eng::GameObject* g = Graphics.Get(); g && glm::dot(moved, moved) > 1e-12f)
+                g->localRotation = eng::LookRotation(glm::normalize(moved));
             previous = p;
             if (!inWater && p.y < previousHeight && p.y < water + 0.1f) {
                 inWater = true;
@@ -178,14 +193,14 @@ eng::Routine Item::HighArc(eng::Ref<eng::GameObject> parent, glm::vec3 pos, floa
             }
         }
         previousHeight = p.y;
-        if (elapsed >= duration) break;
+        if (track.Done()) break;
         co_await eng::EndOfFrame{};
     }
     const uint32_t mine = flightSerial_;
     CurrentGo = 0;
     OnReach();
     if (flightSerial_ != mine) co_return;
-    Land(self, parent, pos);
+    track.Land(self);
     Callback fn = std::move(OnArrive);
     OnArrive = nullptr;
     if (fn) fn(*this);

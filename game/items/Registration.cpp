@@ -31,10 +31,11 @@ void RegisterItems(eng::Engine& engine) {
 
     // The fishing-range zone of a carrier forwards its trigger enter and exit here.
     auto& contacts = engine.State<ContactOps>();
-    contacts.RegisterOp<Carrier>("OnFishTriggerEnter",
-                                 [](Carrier& c, const Contact& contact) { c.OnFishTriggerEnter(contact.other); });
-    contacts.RegisterOp<Carrier>("OnFishTriggerExit",
-                                 [](Carrier& c, const Contact& contact) { c.OnFishTriggerExit(contact.other); });
+    contacts.RegisterOp<Carrier>("OnFishTriggerEnter", [](Carrier& c, const Contact& contact) {
+        c.OnFishTriggerEnter(contact.other);
+    });
+    contacts.RegisterOp<Carrier>(
+        "OnFishTriggerExit", [](Carrier& c, const Contact& contact) { c.OnFishTriggerExit(contact.other); });
 }
 
 } // namespace game

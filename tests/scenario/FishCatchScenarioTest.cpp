@@ -138,7 +138,8 @@ TEST_F(FishCatchScenario, ThePlayerCatchesUntilFullAndTheRestartRestoresThePack)
         shown += player->ItemCount(k);
     }
     EXPECT_EQ(shown, capacity);
-    EXPECT_EQ(eng::LabelText(*engine, "Sea/FishHud/Space/Label"), "     ") << "full: the notice shows instead";
+    EXPECT_EQ(eng::LabelText(*engine, "Sea/FishHud/Space/Label"), "     ")
+        << "full: the notice shows instead";
     EXPECT_TRUE(player->HookedFishes.empty());
 
     // The saved backpack holds the same counts, and the next visit restores them.

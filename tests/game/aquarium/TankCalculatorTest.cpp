@@ -66,10 +66,10 @@ TEST_F(TankCalculatorTest, BoxSuggestsTurningInwardAtEdgesAndCorners) {
         float offset;
     };
     const Case cases[] = {
-        {{0, 0, 0}, true, {0, 0, 1}, 0},          {{4.9f, 7, 2.9f}, true, {0, 0, 1}, 0},
-        {{5, 0, 0}, false, {-1, 0, 0}, 120},      {{-5, 0, 0}, false, {1, 0, 0}, 120},
-        {{0, 0, 3}, false, {0, 0, -1}, 120},      {{0, 0, -8}, false, {0, 0, 1}, 120},
-        {{6, 0, 4}, false, {-1, 0, -1}, 165},     {{-5, 0, -3}, false, {1, 0, 1}, 165},
+        {{0, 0, 0}, true, {0, 0, 1}, 0},      {{4.9f, 7, 2.9f}, true, {0, 0, 1}, 0},
+        {{5, 0, 0}, false, {-1, 0, 0}, 120},  {{-5, 0, 0}, false, {1, 0, 0}, 120},
+        {{0, 0, 3}, false, {0, 0, -1}, 120},  {{0, 0, -8}, false, {0, 0, 1}, 120},
+        {{6, 0, 4}, false, {-1, 0, -1}, 165}, {{-5, 0, -3}, false, {1, 0, 1}, 165},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(box->IsInTank(c.pos), c.inside) << c.pos.x << "," << c.pos.z;

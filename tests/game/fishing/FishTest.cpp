@@ -36,11 +36,10 @@ TEST_F(FishTest, HeadingSpreadFollowsTheAreasSuggestion) {
         float centre, spread;
     };
     const Case cases[] = {
-        {{0, 0, 0}, 180, 0, 180},   // calm inside: any heading
-        {{0, 0, 0}, 30, 0, 30},     // calm inside: around world forward
-        {{10, 0, 0}, 150, -90, 30}, // box edge: inward within the spread less 120
-        {{10, 0, 10}, 170, -135, 5},
-        {{10, 0, 0}, 100, -90, 0}, // never below 0
+        {{0, 0, 0}, 180, 0, 180},                               // calm inside: any heading
+        {{0, 0, 0}, 30, 0, 30},                                 // calm inside: around world forward
+        {{10, 0, 0}, 150, -90, 30},                             // box edge: inward within the spread less 120
+        {{10, 0, 10}, 170, -135, 5}, {{10, 0, 0}, 100, -90, 0}, // never below 0
     };
     for (const Case& c : cases) {
         f->Object().SetPosition(c.pos);
@@ -103,7 +102,8 @@ TEST_F(FishTest, FleeSpeedRampsInWhenFearReturnsSoonAfterCalmingDown) {
         int frames;
         float factor;
     };
-    const Step steps[] = {{0, 1.0f + 2.0f * (0.5f / 1.5f)}, {30, 1.0f + 2.0f * (1.0f / 1.5f)}, {30, 3.0f}, {60, 3.0f}};
+    const Step steps[] = {
+        {0, 1.0f + 2.0f * (0.5f / 1.5f)}, {30, 1.0f + 2.0f * (1.0f / 1.5f)}, {30, 3.0f}, {60, 3.0f}};
     for (const Step& s : steps) {
         Frames(s.frames);
         const float t = std::clamp(static_cast<float>(engine.GetTime().time - calm) / 1.5f, 0.0f, 1.0f);

@@ -63,7 +63,8 @@ TEST_F(ItemFlightTest, ArcHeightIsAddedOnTheLevelFlight) {
 
 TEST_F(ItemFlightTest, ASecondFlightDropsTheFirstCallbackAndStartsFromHalfWay) {
     int first = 0;
-    item->GoTo(holder, glm::vec3(0.0f), [&](Item&) { ++first; }, 1.0f);
+    item->GoTo(
+        holder, glm::vec3(0.0f), [&](Item&) { ++first; }, 1.0f);
     engine.Run(14, kFrame);
     const glm::vec3 half = item->Object().Position();
     const float swollen = item->Object().localScale.x;
@@ -72,7 +73,8 @@ TEST_F(ItemFlightTest, ASecondFlightDropsTheFirstCallbackAndStartsFromHalfWay) {
     other->localPosition = {0, 0, 10};
     item->GoTo(other, glm::vec3(0.0f), Count(), 0.0f);
     // The new flight's first step is one frame along from where the first one left off.
-    EXPECT_NEAR(glm::length(item->Object().Position() - half), glm::length(other->Position() - half) / 30.0f, 0.05f);
+    EXPECT_NEAR(glm::length(item->Object().Position() - half), glm::length(other->Position() - half) / 30.0f,
+                0.05f);
     engine.Run(40, kFrame);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(arrivals, 1);
@@ -87,7 +89,8 @@ TEST_F(ItemFlightTest, TheLandingPointFollowsAMovingHolder) {
         engine.Step(kFrame);
     }
     EXPECT_EQ(arrivals, 1);
-    EXPECT_NEAR(glm::length(item->Object().Position() - (holder->Position() + glm::vec3(0, 1, 0))), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::length(item->Object().Position() - (holder->Position() + glm::vec3(0, 1, 0))), 0.0f,
+                1e-4f);
 }
 
 TEST_F(ItemFlightTest, HighArcTopsOutAndSplashesOnceOnTheWayDown) {
@@ -147,7 +150,8 @@ TEST_F(ItemFlightTest, AFlightOfNoDurationArrivesAtOnce) {
 TEST_F(ItemFlightTest, ACallbackThatSendsTheItemOnKeepsTheNewFlight) {
     auto* next = engine.CreateObject("Next");
     next->localPosition = {0, 0, 20};
-    item->GoTo(holder, glm::vec3(0.0f), [&](Item& it) { it.GoTo(next, glm::vec3(0.0f), Count(), 0.0f); }, 0.0f);
+    item->GoTo(
+        holder, glm::vec3(0.0f), [&](Item& it) { it.GoTo(next, glm::vec3(0.0f), Count(), 0.0f); }, 0.0f);
     engine.Run(31, kFrame);
     EXPECT_TRUE(item->IsFlying());
     engine.Run(31, kFrame);
