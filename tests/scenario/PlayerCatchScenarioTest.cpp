@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <limits>
 #include <map>
 #include <memory>
@@ -7,6 +8,7 @@
 
 #include "app/EngineBindings.h"
 #include "app/Registrations.h"
+#include "app/desktop/Desktop.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
@@ -158,6 +160,11 @@ TEST_F(PlayerCatch, JoystickToTheSeaCatchUntilFullAndRestoreAfterRestart) {
     for (const auto& [kind, count] : caught)
         total += count;
     EXPECT_EQ(total, player.InventoryItems);
+
+    // RK_PLAYER_SHOT=<png> also draws this moment (the player in the fenced area, fish around, the
+    // stack on the back, the HUD); it needs the offscreen video driver.
+    if (const char* shot = std::getenv("RK_PLAYER_SHOT"))
+        EXPECT_EQ(app::desktop::RenderScreenshot(*engine, shot, 3, 1280, 720), 0);
 
     // The on-screen inventory, where the scene has one, shows each kind's count once its icons
     // have landed.
