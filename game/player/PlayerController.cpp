@@ -21,6 +21,7 @@
 #include "game/player/DeepDive.h"
 #include "game/player/InputManager.h"
 #include "game/ui/AnimationPlayer.h"
+#include "game/ui/CameraController.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -347,6 +348,10 @@ void PlayerController::DoubleIncome(bool Activate) {
     Character* ch = Object().GetComponent<Character>();
     if (!ch) return;
     ch->SetFaceDirection({0.0f, 0.0f, -1.0f});
+    if (CameraController* cam = CameraController::Instance(GetEngine())) {
+        cam->SetCustomeOffset(glm::vec3(0.0f, 1.0f, 0.0f) + 0.3f * glm::vec3(0.0f, 0.0f, 1.0f));
+        cam->SetZoomAmount(0.35f);
+    }
     if (eng::Animator* a = ch->Anim()) a->Play("Sunglass", 0, 0.0f);
 }
 
@@ -367,6 +372,10 @@ void PlayerController::Sunglass_PutOn() {
 
 void PlayerController::Sunglass_Finish() {
     Plug(true);
+    if (CameraController* cam = CameraController::Instance(GetEngine())) {
+        cam->SetCustomeOffset(glm::vec3(0.0f));
+        cam->SetZoomAmount(1.0f);
+    }
 }
 
 void PlayerController::CapacityUpgradeShow() {
