@@ -6,14 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "app/EngineBindings.h"
-#include "app/Registrations.h"
 #include "app/desktop/Desktop.h"
-#include "engine/content/ContentLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/scene/SceneManager.h"
 #include "game/core/LevelLoad.h"
 #include "game/economy/CurrencyTab.h"
 #include "game/fishing/Fish.h"
@@ -22,31 +18,22 @@
 #include "game/player/PackStack.h"
 #include "game/player/PlayerController.h"
 #include "game/ui/UIManager.h"
+#include "scenario/support/WorldRun.h"
 
 namespace {
 
 using game::ItemType;
-constexpr float kFrame = 1.0f / 60.0f;
+using scenario::kFrame;
 
 // World 1 from the shipped content, entered through the loader, played with the joystick the way
 // a person would: a finger held on the screen and moved toward where the player should go.
 class PlayerCatch : public ::testing::Test {
 protected:
     void Start(std::unique_ptr<eng::MemoryPrefs> prefs) {
-        eng::EngineConfig config;
-        config.prefs = std::move(prefs);
-        engine = std::make_unique<eng::Engine>(std::move(config));
-        app::RegisterAll(*engine);
-        app::BindScenes(*engine);
-        auto& scenes = engine->State<eng::SceneManager>();
-        ASSERT_TRUE(scenes.Mount(RK_TEST_CONTENT_DIR));
-        scenes.LoadScene(game::LevelLoad::LoaderSceneIndex);
-        for (int i = 0; i < 600 && !Player(); ++i)
-            engine->Step(kFrame);
+        engine = scenario::StartRun(
+            std::move(prefs), [](eng::Engine& e) { return game::PlayerController::Instance(e) != nullptr; });
         ASSERT_NE(Player(), nullptr) << "world 1 never came up";
         engine->Run(6, kFrame);
-        for (const std::string& line : engine->State<eng::ContentLibrary>().Report().Lines())
-            ADD_FAILURE() << line;
     }
 
     game::PlayerController* Player() const { return game::PlayerController::Instance(*engine); }
@@ -93,16 +80,6 @@ protected:
         for (const auto& [kind, count] : Player()->Items)
             if (count > 0) held[kind] = count;
         return held;
-    }
-
-    std::unique_ptr<eng::MemoryPrefs> CopyOfStore() {
-        auto copy = std::make_unique<eng::MemoryPrefs>();
-        for (const auto& e : engine->GetPrefs().Entries()) {
-            if (auto* i = std::get_if<int32_t>(&e.value)) copy->SetInt(e.key, *i);
-            if (auto* f = std::get_if<float>(&e.value)) copy->SetFloat(e.key, *f);
-            if (auto* s = std::get_if<std::string>(&e.value)) copy->SetString(e.key, *s);
-        }
-        return copy;
     }
 
     const glm::vec2 kFinger{540.0f, 700.0f};
@@ -184,7 +161,7 @@ TEST_F(PlayerCatch, JoystickToTheSeaCatchUntilFullAndRestoreAfterRestart) {
             engine->GetPrefs().GetInt("World_1Player_Storage_" + std::string(game::ItemTypeName(kind)), -1),
             count);
 
-    auto store = CopyOfStore();
+    auto store = scenario::CopyOfStore(*engine);
     engine.reset();
     Start(std::move(store));
     EXPECT_EQ(Held(), caught) << "a restart restores the pack";
