@@ -85,7 +85,13 @@ void PlayerController::OnCreate() {
         Report(std::string(FishingLevelKey) + " holds " + std::to_string(stored) + "; read as 0");
         FishingLevel = 0;
     }
-    UIManager::SetFishingLevelSource(GetEngine(), [this] { return FishingLevel; });
+    // The hub may ask after this player is gone (while a scene is torn down): it then reads the
+    // stored level, as it does before any player exists.
+    UIManager::SetFishingLevelSource(GetEngine(),
+                                     [self = eng::Ref<PlayerController>(this), &engine = GetEngine()] {
+                                         if (const PlayerController* p = self.Get()) return p->FishingLevel;
+                                         return std::max(0, engine.GetPrefs().GetInt(FishingLevelKey, 0));
+                                     });
 }
 
 void PlayerController::OnDestroy() {
