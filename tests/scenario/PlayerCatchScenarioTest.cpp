@@ -140,8 +140,9 @@ TEST_F(PlayerCatch, JoystickToTheSeaCatchUntilFullAndRestoreAfterRestart) {
 
     // RK_PLAYER_SHOT=<png> also draws this moment (the player in the fenced area, fish around, the
     // stack on the back, the HUD); it needs the offscreen video driver.
-    if (const char* shot = std::getenv("RK_PLAYER_SHOT"))
+    if (const char* shot = std::getenv("RK_PLAYER_SHOT")) {
         EXPECT_EQ(app::desktop::RenderScreenshot(*engine, shot, 3, 1280, 720), 0);
+    }
 
     // The on-screen inventory, where the scene has one, shows each kind's count once its icons
     // have landed.
