@@ -21,6 +21,7 @@
 #include "game/player/DeepDive.h"
 #include "game/player/InputManager.h"
 #include "game/ui/AnimationPlayer.h"
+#include "game/ui/CameraController.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -84,7 +85,13 @@ void PlayerController::OnCreate() {
         Report(std::string(FishingLevelKey) + " holds " + std::to_string(stored) + "; read as 0");
         FishingLevel = 0;
     }
-    UIManager::SetFishingLevelSource(GetEngine(), [this] { return FishingLevel; });
+    // The hub may ask after this player is gone (while a scene is torn down): it then reads the
+    // stored level, as it does before any player exists.
+    UIManager::SetFishingLevelSource(GetEngine(),
+                                     [self = eng::Ref<PlayerController>(this), &engine = GetEngine()] {
+                                         if (const PlayerController* p = self.Get()) return p->FishingLevel;
+                                         return std::max(0, engine.GetPrefs().GetInt(FishingLevelKey, 0));
+                                     });
 }
 
 void PlayerController::OnDestroy() {
@@ -347,6 +354,10 @@ void PlayerController::DoubleIncome(bool Activate) {
     Character* ch = Object().GetComponent<Character>();
     if (!ch) return;
     ch->SetFaceDirection({0.0f, 0.0f, -1.0f});
+    if (CameraController* cam = CameraController::Instance(GetEngine())) {
+        cam->SetCustomeOffset(glm::vec3(0.0f, 1.0f, 0.0f) + 0.3f * glm::vec3(0.0f, 0.0f, 1.0f));
+        cam->SetZoomAmount(0.35f);
+    }
     if (eng::Animator* a = ch->Anim()) a->Play("Sunglass", 0, 0.0f);
 }
 
@@ -367,6 +378,10 @@ void PlayerController::Sunglass_PutOn() {
 
 void PlayerController::Sunglass_Finish() {
     Plug(true);
+    if (CameraController* cam = CameraController::Instance(GetEngine())) {
+        cam->SetCustomeOffset(glm::vec3(0.0f));
+        cam->SetZoomAmount(1.0f);
+    }
 }
 
 void PlayerController::CapacityUpgradeShow() {

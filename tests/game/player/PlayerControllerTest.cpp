@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/services/ServiceLog.h"
+#include "game/items/CarrierPack.h"
 #include "game/player/DeepDive.h"
 #include "game/player/PlayerControllerNavMesh.h"
 #include "game/player/PlayerFixture.h"
@@ -228,6 +229,58 @@ TEST_F(PlayerControllerTest, UnreachableNavigationPlacesThePlayerAtOnce) {
     EXPECT_NEAR(figure->Position().z, -4.0f, 1e-4f);
     EXPECT_FALSE(nav->IsMoving);
     EXPECT_FALSE(player->IsPluged) << "the caller plugs input back in";
+}
+
+TEST_F(PlayerControllerTest, SunglassesShowHoldsThePlayerUntilItsLastEvent) {
+    eng::GameObject* hand = engine.CreateObject("Hand", model);
+    eng::GameObject* head = engine.CreateObject("HeadBone", model);
+    head->localPosition = {0, 1.6f, 0};
+    eng::GameObject* glasses = engine.CreateObject("Sunglass", figure);
+    glasses->SetActive(false);
+    MakePlayer();
+    player->RightHand = hand;
+    player->HeadBone = head;
+    player->Sunglass = glasses;
+
+    player->DoubleIncome(true);
+    EXPECT_FALSE(player->IsPluged);
+    EXPECT_NEAR(model->Forward().z, -1.0f, 1e-4f) << "facing the camera";
+    player->Sunglass_Activate();
+    EXPECT_TRUE(glasses->ActiveSelf());
+    EXPECT_EQ(glasses->Parent(), hand);
+    EXPECT_EQ(glasses->localPosition, glm::vec3(0.118f, -0.366f, 0.592f));
+    const glm::vec3 worldBefore = glasses->Position();
+    player->Sunglass_PutOn();
+    EXPECT_EQ(glasses->Parent(), head);
+    EXPECT_NEAR(glm::distance(glasses->Position(), worldBefore), 0.0f, 1e-4f) << "keeps its world pose";
+    player->Sunglass_Finish();
+    EXPECT_TRUE(player->IsPluged);
+    player->DoubleIncome(false);
+    EXPECT_FALSE(glasses->ActiveSelf());
+}
+
+TEST_F(PlayerControllerTest, CarriedTankSwapsThePackAndBack) {
+    eng::GameObject* bagObject = engine.CreateObject("Bag", model);
+    auto* bag = bagObject->AddComponent<game::CarrierPack_Bag>();
+    eng::GameObject* tankObject = engine.CreateObject("Tank", model);
+    auto* tank = tankObject->AddComponent<game::CarrierPack_tong>();
+    tank->LocalPoses = {{0, 0, 0}};
+    tank->Size = {1.0f};
+    tankObject->SetActive(false);
+    MakePlayer();
+    player->Back_Pack = bag;
+    player->Tong_Pack = tank;
+    player->CurrentPack = bag;
+
+    player->ActivateTong(true);
+    EXPECT_EQ(player->CurrentPack.Get(), tank);
+    EXPECT_TRUE(tankObject->ActiveSelf());
+    EXPECT_FALSE(bagObject->ActiveSelf());
+    player->ActivateTong(false);
+    EXPECT_EQ(player->CurrentPack.Get(), bag);
+    EXPECT_FALSE(tankObject->ActiveSelf());
+    EXPECT_TRUE(bagObject->ActiveSelf());
+    EXPECT_EQ(tank->CurrentIndex, 0);
 }
 
 } // namespace
