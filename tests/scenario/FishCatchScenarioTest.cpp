@@ -3,9 +3,6 @@
 #include <memory>
 #include <optional>
 
-#include "app/EngineBindings.h"
-#include "app/Registrations.h"
-#include "engine/content/ContentLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
@@ -18,31 +15,23 @@
 #include "game/fishing/FishSpawner.h"
 #include "game/items/Inventory.h"
 #include "game/player/PlayerController.h"
+#include "scenario/support/WorldRun.h"
 
 namespace {
 
 using game::ItemType;
-constexpr float kFrame = 1.0f / 60.0f;
+using scenario::kFrame;
 
 // World 1 from the shipped content, entered through the loader, with a player who may hook the
 // first kinds. A joystick drag steers the player to the nearest catchable fish, as a person would.
 class FishCatchScenario : public ::testing::Test {
 protected:
     void Start(std::unique_ptr<eng::MemoryPrefs> prefs) {
-        eng::EngineConfig config;
-        config.prefs = std::move(prefs);
-        engine = std::make_unique<eng::Engine>(std::move(config));
-        app::RegisterAll(*engine);
-        app::BindScenes(*engine);
-        auto& scenes = engine->State<eng::SceneManager>();
-        ASSERT_TRUE(scenes.Mount(RK_TEST_CONTENT_DIR));
-        scenes.LoadScene(game::LevelLoad::LoaderSceneIndex);
-        for (int i = 0; i < 600 && !Player(); ++i)
-            engine->Step(kFrame);
+        engine.reset();
+        engine = scenario::StartRun(
+            std::move(prefs), [](eng::Engine& e) { return game::PlayerController::Instance(e) != nullptr; });
         ASSERT_NE(Player(), nullptr) << "world 1 never came up";
         Seconds(0.5f);
-        for (const std::string& line : engine->State<eng::ContentLibrary>().Report().Lines())
-            ADD_FAILURE() << line;
     }
     game::PlayerController* Player() const { return game::PlayerController::Instance(*engine); }
     void Seconds(float s) { engine->Run(static_cast<int>(s * 60.0f + 0.5f), kFrame); }
@@ -96,16 +85,6 @@ protected:
         return tab ? std::stoi(tab->ShownText()) : 0;
     }
 
-    std::unique_ptr<eng::MemoryPrefs> CopyOfStore() {
-        auto copy = std::make_unique<eng::MemoryPrefs>();
-        for (const auto& e : engine->GetPrefs().Entries()) {
-            if (auto* i = std::get_if<int32_t>(&e.value)) copy->SetInt(e.key, *i);
-            if (auto* f = std::get_if<float>(&e.value)) copy->SetFloat(e.key, *f);
-            if (auto* s = std::get_if<std::string>(&e.value)) copy->SetString(e.key, *s);
-        }
-        return copy;
-    }
-
     std::unique_ptr<eng::Engine> engine;
     bool dragging = false;
 };
@@ -152,7 +131,7 @@ TEST_F(FishCatchScenario, ThePlayerCatchesUntilFullAndTheRestartRestoresThePack)
         stored += engine->GetPrefs().GetInt("World_1Player_Storage_" + std::string(game::ItemTypeName(k)), 0);
     EXPECT_EQ(stored, capacity);
 
-    Start(CopyOfStore());
+    Start(scenario::CopyOfStore(*engine));
     player = Player();
     EXPECT_EQ(player->FishCount(), capacity);
     for (const auto& [k, n] : before) {
