@@ -12,6 +12,10 @@ void RegisterGame(eng::Engine& engine) {
     RegisterUi(r);
     RegisterAnalytics(r);
     RegisterAudio(r);
+    RegisterItems(r);
+    RegisterFishing(r);
+    RegisterAquarium(r);
+    RegisterPlayer(r);
 }
 
 } // namespace game

@@ -17,5 +17,9 @@ void RegisterEconomy(eng::Registry& r);
 void RegisterUi(eng::Registry& r);
 void RegisterAnalytics(eng::Registry& r);
 void RegisterAudio(eng::Registry& r);
+void RegisterItems(eng::Registry& r);
+void RegisterFishing(eng::Registry& r);
+void RegisterAquarium(eng::Registry& r);
+void RegisterPlayer(eng::Registry& r);
 
 } // namespace game
