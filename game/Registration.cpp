@@ -1,8 +1,9 @@
 #include "game/Registration.h"
 
-#include "game/audio/AudioRegistration.h"
-#include "game/core/SceneHelperRegistration.h"
 #include "game/aquarium/Registration.h"
+#include "game/audio/AudioRegistration.h"
+#include "game/cash/Registration.h"
+#include "game/core/SceneHelperRegistration.h"
 #include "game/economy/Registration.h"
 #include "game/fishing/Registration.h"
 #include "game/items/Registration.h"
@@ -112,6 +113,7 @@ void RegisterGame(eng::Engine& engine) {
     RegisterVisualHelpers(engine);
     RegisterEconomy(engine);
     RegisterUi(engine);
+    RegisterCash(engine);
     RegisterItems(engine);
     RegisterFishing(engine);
     RegisterAquarium(engine);

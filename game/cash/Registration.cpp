@@ -1,0 +1,23 @@
+#include "game/cash/Registration.h"
+
+#include "engine/content/Registry.h"
+#include "engine/core/Engine.h"
+#include "game/cash/Cash.h"
+#include "game/cash/CashArea.h"
+#include "game/cash/CashStack.h"
+
+namespace game {
+
+void RegisterCash(eng::Engine& engine) {
+    using eng::CallArg;
+    auto& r = engine.State<eng::ComponentRegistry>();
+    r.Register<Cash>("Cash");
+    r.Register<CashStack>("CashStack");
+    r.Register<CashArea>("CashArea");
+    r.Register<DummyCashArea>("DummyCashArea");
+    r.RegisterOp<CashArea>("WatchedAD", [](CashArea& c, const CallArg&) { c.WatchedAD(); });
+    r.RegisterOp<CashArea>("Forcesave", [](CashArea& c, const CallArg&) { c.Forcesave(); });
+    r.RegisterOp<DummyCashArea>("Unlock", [](DummyCashArea& c, const CallArg&) { c.Unlock(); });
+}
+
+} // namespace game
