@@ -5,6 +5,8 @@
 #include "game/cash/Cash.h"
 #include "game/cash/CashArea.h"
 #include "game/cash/CashStack.h"
+#include "game/cash/PriceTests.h"
+#include "game/cash/SaveMigrations.h"
 
 namespace game {
 
@@ -15,6 +17,10 @@ void RegisterCash(eng::Engine& engine) {
     r.Register<CashStack>("CashStack");
     r.Register<CashArea>("CashArea");
     r.Register<DummyCashArea>("DummyCashArea");
+    r.Register<CashAreaABTest>("CashAreaABTest");
+    r.Register<SegmentsABTest>("SegmentsABTest");
+    r.Register<SaveTransfer>("SaveTransfer");
+    r.Register<Aquarium2KeyFixer>("Aquarium2KeyFixer");
     r.RegisterOp<CashArea>("WatchedAD", [](CashArea& c, const CallArg&) { c.WatchedAD(); });
     r.RegisterOp<CashArea>("Forcesave", [](CashArea& c, const CallArg&) { c.Forcesave(); });
     r.RegisterOp<DummyCashArea>("Unlock", [](DummyCashArea& c, const CallArg&) { c.Unlock(); });

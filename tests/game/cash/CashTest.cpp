@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/services/ServiceLog.h"
 #include "game/cash/CashArea.h"
 #include "game/cash/CashStack.h"
+#include "game/cash/PriceTests.h"
+#include "game/cash/SaveMigrations.h"
+#include "game/core/SaveData.h"
 #include "game/economy/WalletFixture.h"
 #include "game/items/IItemContainer.h"
 
@@ -285,6 +289,95 @@ TEST_F(Pad, AWatchedVideoCompletesTheSpotWithoutCash) {
     Seconds(0.1f);
     EXPECT_TRUE(area->Closed);
     EXPECT_EQ(tank->calls.back(), "JustUnlocked");
+}
+
+} // namespace
+
+namespace {
+
+struct KeyedTank : Tank, game::IKeyedAquarium {
+    ItemType KeyFishType() const override { return ItemType::ClownFish; }
+};
+
+// Spots built by content order: the migrations and price tests sit before or after them.
+class Prices : public CashFixture {
+protected:
+    void BuildWorld() override {
+        withStack = false;
+        CashFixture::BuildWorld();
+        eng::GameObject* root = engine->CreateObject("Shop");
+        root->SetActive(false);
+        catalogue.RawData = {{ItemType::ClownFish, "", "", 0, 9}};
+        for (int i = 0; i < 3; ++i) {
+            eng::GameObject* o = engine->CreateObject("Spot" + std::to_string(i), root);
+            auto* key = o->AddComponent<game::SaveKey_Manual>();
+            key->CustomKey = "Spot" + std::to_string(i);
+            auto* spot = o->AddComponent<CashArea>();
+            spot->keyMaker = key;
+            spot->Price = 300;
+            spot->Target = o->AddComponent<KeyedTank>();
+            spots.push_back(spot);
+        }
+        if (withMigration) {
+            auto* m = engine->CreateObject("Migration", root)->AddComponent<game::SaveTransfer>();
+            m->StartLevel = 1;
+            m->TargetAreas = {spots[0], spots[1], spots[2]};
+        }
+        auto* ab = engine->CreateObject("Prices", root)->AddComponent<game::CashAreaABTest>();
+        ab->ItemData = &catalogue;
+        ab->TargetAquariums = {spots[0], spots[1], spots[2]};
+        root->SetActive(true);
+    }
+    game::ItemTypeData catalogue;
+    std::vector<CashArea*> spots;
+    bool withMigration = false;
+};
+
+TEST_F(Prices, UntouchedTankSpotsTakeTheTunableOfTheirFishLevelAndPaidOnesKeepTheirs) {
+    stored = {{"World_1_Spot1CashArea", 250}};
+    Boot(0);
+    EXPECT_EQ(spots[0]->CurrentAmount, 4000) << "level 9 costs 4000 by default";
+    EXPECT_EQ(spots[1]->CurrentAmount, 250) << "50 paid of 300 stays paid";
+    EXPECT_EQ(spots[2]->CashAmount(), 4000);
+}
+
+TEST_F(Prices, SaveTransferMarksPassedSpotsPaidInTheSameSessionAndOnlyOnce) {
+    withMigration = true;
+    stored = {{"player_Level_", 3}, {"World_1_Spot1CashArea", 120}};
+    Boot(0);
+    // Spot 0 (0 + 1 < 3) is bought; spot 1 was touched and keeps its payment; spot 2 (3 < 3) is not.
+    EXPECT_TRUE(spots[0]->Closed);
+    EXPECT_FALSE(spots[0]->Object().ActiveSelf());
+    EXPECT_EQ(spots[1]->CurrentAmount, 120);
+    EXPECT_FALSE(spots[2]->Closed);
+    EXPECT_TRUE(game::SaveData::GetBool(Prefs(), "World_1SaveTransfer", false));
+
+    Prefs().DeleteKey("World_1_Spot0CashArea");
+    ChangeWorld(3);
+    ChangeWorld(2);
+    EXPECT_FALSE(spots[0]->Closed) << "the migration ran once for this world";
+}
+
+TEST(GateKeyFixer, CarriesTheSmallerRemainingAmountToTheNewKey) {
+    struct Case {
+        std::optional<int32_t> oldValue, newValue;
+        std::optional<int32_t> result;
+    } cases[] = {{1500, 2000, 1500},
+                 {1500, std::nullopt, 1500},
+                 {std::nullopt, 800, 800},
+                 {2000, 800, 800},
+                 {std::nullopt, std::nullopt, std::nullopt}};
+    for (const Case& c : cases) {
+        eng::Engine engine;
+        auto& prefs = engine.GetPrefs();
+        if (c.oldValue) prefs.SetInt("World_1_SwitchTo_1CashArea", *c.oldValue);
+        if (c.newValue) prefs.SetInt("World_1_SwitchTo_3CashArea", *c.newValue);
+        engine.CreateObject("Fixer")->AddComponent<game::Aquarium2KeyFixer>();
+        if (c.result)
+            EXPECT_EQ(prefs.GetInt("World_1_SwitchTo_3CashArea", -1), *c.result);
+        else
+            EXPECT_FALSE(prefs.HasKey("World_1_SwitchTo_3CashArea"));
+    }
 }
 
 } // namespace
