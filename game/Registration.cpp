@@ -10,6 +10,7 @@
 #include "game/player/Registration.h"
 #include "game/ui/Registration.h"
 #include "game/ui/VisualHelperRegistration.h"
+#include "game/worlds/Registration.h"
 
 #include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
@@ -114,6 +115,7 @@ void RegisterGame(eng::Engine& engine) {
     RegisterEconomy(engine);
     RegisterUi(engine);
     RegisterCash(engine);
+    RegisterWorlds(engine);
     RegisterItems(engine);
     RegisterFishing(engine);
     RegisterAquarium(engine);
