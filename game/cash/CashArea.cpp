@@ -7,6 +7,7 @@
 #include "engine/core/Fields.h"
 #include "engine/physics/Collider.h"
 #include "engine/services/ServiceLog.h"
+#include "game/cash/PlayerContact.h"
 #include "game/core/LevelLoad.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/items/IItemContainer.h"
@@ -34,15 +35,6 @@ int32_t ReadRemaining(eng::Engine& engine, const std::string& key, int32_t def) 
 void ShowAreas(const std::vector<eng::Ref<eng::GameObject>>& areas, bool IgnoreZero) {
     for (size_t i = IgnoreZero ? 1 : 0; i < areas.size(); ++i)
         if (eng::GameObject* a = areas[i].Get()) a->SetActive(true);
-}
-
-// The item container the collider belongs to: its own object or one of its parents.
-std::pair<IItemContainer*, eng::Component*> ContainerOf(eng::GameObject& o) {
-    for (eng::GameObject* g = &o; g; g = g->Parent())
-        for (const auto& c : g->Components())
-            if (!c->IsDestroyed())
-                if (auto* container = dynamic_cast<IItemContainer*>(c.get())) return {container, c.get()};
-    return {nullptr, nullptr};
 }
 
 void Focus(eng::Engine& engine, eng::Ref<eng::GameObject> area, float duration, float delay) {

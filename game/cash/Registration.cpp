@@ -5,6 +5,7 @@
 #include "game/cash/Cash.h"
 #include "game/cash/CashArea.h"
 #include "game/cash/CashStack.h"
+#include "game/cash/EntranceZone.h"
 #include "game/cash/PriceTests.h"
 #include "game/cash/SaveMigrations.h"
 
@@ -17,6 +18,12 @@ void RegisterCash(eng::Engine& engine) {
     r.Register<CashStack>("CashStack");
     r.Register<CashArea>("CashArea");
     r.Register<DummyCashArea>("DummyCashArea");
+    r.Register<EntranceZone>("EntranceZone");
+    r.Register<EntranceZone_timed>("EntranceZone_timed");
+    r.RegisterOp<EntranceZone>("Activate",
+                               [](EntranceZone& c, const CallArg& a) { c.Activate(a.AsBool(true)); });
+    r.RegisterOp<EntranceZone>("ActivatePs",
+                               [](EntranceZone& c, const CallArg& a) { c.ActivatePs(a.AsBool(true)); });
     r.Register<CashAreaABTest>("CashAreaABTest");
     r.Register<SegmentsABTest>("SegmentsABTest");
     r.Register<SaveTransfer>("SaveTransfer");

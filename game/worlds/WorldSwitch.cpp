@@ -3,23 +3,14 @@
 #include "engine/content/AssetFields.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
+#include "game/cash/PlayerContact.h"
 #include "game/core/LevelLoad.h"
-#include "game/items/IItemContainer.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiBindings.h"
 
 namespace game {
 
 namespace {
-bool IsPlayerCarrier(eng::Collider& other) {
-    if (!other.Object().CompareTag("Carrier")) return false;
-    for (eng::GameObject* g = &other.Object(); g; g = g->Parent())
-        for (const auto& c : g->Components())
-            if (auto* container = dynamic_cast<IItemContainer*>(c.get()); container && !c->IsDestroyed())
-                return container->IsPlayer();
-    return false;
-}
-
 void Play(HyperAudioEvent* sound) {
     if (sound) sound->PlayClip();
 }

@@ -7,6 +7,7 @@
 #include "engine/services/ServiceLog.h"
 #include "game/cash/CashArea.h"
 #include "game/cash/CashStack.h"
+#include "game/cash/EntranceZone.h"
 #include "game/cash/PriceTests.h"
 #include "game/cash/SaveMigrations.h"
 #include "game/core/SaveData.h"
@@ -378,6 +379,45 @@ TEST(GateKeyFixer, CarriesTheSmallerRemainingAmountToTheNewKey) {
         else
             EXPECT_FALSE(prefs.HasKey("World_1_SwitchTo_3CashArea"));
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(TimedZone, OpensAfterItsDurationOfNetStayAndDrainsOutside) {
+    eng::Engine engine;
+    eng::GameObject* z = engine.CreateObject("Zone");
+    z->SetActive(false);
+    auto* zone = z->AddComponent<game::EntranceZone_timed>();
+    zone->OpenDuration = 1.0f;
+    int opened = 0;
+    zone->Finished.Add([&] { ++opened; });
+    z->SetActive(true);
+    eng::GameObject* p = engine.CreateObject("Player");
+    p->SetTag("Carrier");
+    p->AddComponent<StandIn>();
+    auto* body = p->AddComponent<eng::BoxCollider>();
+    eng::GameObject* w = engine.CreateObject("Worker");
+    w->SetTag("Carrier");
+    auto* workerBody = w->AddComponent<eng::BoxCollider>();
+    auto seconds = [&](float s) { engine.Run(static_cast<int>(s * 60.0f + 0.5f), 1.0f / 60.0f); };
+
+    zone->OnTriggerEnter(*workerBody); // not a player
+    seconds(2.0f);
+    EXPECT_EQ(opened, 0);
+    zone->OnTriggerEnter(*body);
+    seconds(0.6f);
+    zone->OnTriggerExit(*body);
+    seconds(0.3f); // drains back to 0.3
+    zone->OnTriggerEnter(*body);
+    seconds(0.6f);
+    EXPECT_EQ(opened, 0) << "0.3 + 0.6 is not yet a second";
+    seconds(0.2f);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(zone->FillTimer, 0.0f);
+    seconds(2.0f);
+    EXPECT_EQ(opened, 1) << "once per stay";
 }
 
 } // namespace
