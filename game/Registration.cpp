@@ -10,6 +10,7 @@
 #include "game/player/Registration.h"
 #include "game/ui/Registration.h"
 #include "game/ui/VisualHelperRegistration.h"
+#include "game/upgrades/Registration.h"
 #include "game/worlds/Registration.h"
 
 #include "engine/content/Registry.h"
@@ -116,6 +117,7 @@ void RegisterGame(eng::Engine& engine) {
     RegisterUi(engine);
     RegisterCash(engine);
     RegisterWorlds(engine);
+    RegisterUpgrades(engine);
     RegisterItems(engine);
     RegisterFishing(engine);
     RegisterAquarium(engine);
