@@ -15,6 +15,11 @@ void RegisterWorlds(eng::Engine& engine) {
     r.RegisterOp<WorldSwitch>("HideLock", [](WorldSwitch& c, const CallArg&) { c.HideLock(); });
     r.RegisterOp<WorldSwitch>("TriggerActive",
                               [](WorldSwitch& c, const CallArg& a) { c.TriggerActive(a.AsBool(true)); });
+    // The approach trigger's forwarders call these with the collider met. The content check only
+    // knows plain operations, so each also has a plain form: without a contact, leaving hides the
+    // lock and entering does nothing.
+    r.RegisterOp<WorldSwitch>("CheckTriggerEnter", [](WorldSwitch&, const CallArg&) {});
+    r.RegisterOp<WorldSwitch>("CheckTriggerExit", [](WorldSwitch& c, const CallArg&) { c.HideLock(); });
     auto& contacts = engine.State<ContactOps>();
     contacts.RegisterOp<WorldSwitch>("CheckTriggerEnter", [](WorldSwitch& c, const Contact& contact) {
         c.CheckTriggerEnter(contact.other);
