@@ -69,7 +69,7 @@ eng::Routine MultiplierMeter::Swing(float time) {
         if (Duration > 0.0f) time = std::fmod(time, Duration);
         CurrentAngle = RotateCurve.Evaluate(time);
         if (eng::GameObject* h = Handle.Get())
-            h->localRotation = eng::EulerDegrees({0.0f, 0.0f, CurrentAngle});
+            h->SetLocalRotation(eng::EulerDegrees({0.0f, 0.0f, CurrentAngle}));
         const auto [multiplier, anim] = GetCurrentMultiplier();
         ui::SetText(Mutliplier_txt, Label(multiplier));
         if (anim != PreAnim.Get()) {

@@ -55,7 +55,7 @@ protected:
         auto* body = p->AddComponent<eng::Rigidbody>();
         body->isKinematic = true;
         body->useGravity = false;
-        p->localPosition = {0, 1, 0};
+        p->SetLocalPosition({0, 1, 0});
         Seconds(0.1f);
     }
     void Seconds(float s) { engine->Run(static_cast<int>(s * 60.0f + 0.5f), kFrame); }

@@ -62,7 +62,7 @@ protected:
         if (!withStack) return;
         eng::GameObject* o = engine->CreateObject("Pile");
         o->SetActive(false);
-        o->localPosition = {10, 0, 0};
+        o->SetLocalPosition({10, 0, 0});
         pile = o->AddComponent<CashStack>();
         pile->CellsCount = {4, 3, 5};
         pile->DepleteRate = 0.1f;
@@ -174,7 +174,7 @@ protected:
         next->SetActive(false);
         eng::GameObject* o = engine->CreateObject("Spot");
         o->SetActive(false);
-        o->localPosition = {0, 0, 5};
+        o->SetLocalPosition({0, 0, 5});
         auto* key = o->AddComponent<game::SaveKey_Manual>();
         key->CustomKey = "Tank1";
         area = o->AddComponent<CashArea>();

@@ -136,14 +136,14 @@ TEST_F(PlayerControllerTest, ModesHoldTheCapacityAndGiveItBack) {
     player->FrenzyMode(true);
     EXPECT_EQ(player->InventoryCapacity(), 17);
     EXPECT_EQ(player->MaxHookedFishes, 3);
-    EXPECT_EQ(catchZone->localScale, glm::vec3(7.0f));
+    EXPECT_EQ(catchZone->LocalScale(), glm::vec3(7.0f));
     EXPECT_FLOAT_EQ(character->SwimSpeedMult, 1.3f);
     player->SetPlayerCapcity(11); // bought during the mode
     EXPECT_EQ(player->InventoryCapacity(), 17);
     player->FrenzyMode(false);
     EXPECT_EQ(player->InventoryCapacity(), 12);
     EXPECT_EQ(player->MaxHookedFishes, 1);
-    EXPECT_EQ(catchZone->localScale, glm::vec3(5.0f));
+    EXPECT_EQ(catchZone->LocalScale(), glm::vec3(5.0f));
 
     player->SetPlayerCapcity(8);
     player->BoardShip(true);
@@ -209,12 +209,12 @@ TEST_F(PlayerControllerTest, DeepDiveHoldsThePlayerUntilItsFinishEvent) {
     dive->Dive_Pick();
     EXPECT_EQ(steps, (std::vector<std::string>{"pick"}));
     EXPECT_FALSE(player->IsPluged);
-    model->localPosition = {0, -4, 2}; // where the animation took the model
+    model->SetLocalPosition({0, -4, 2}); // where the animation took the model
     dive->Dive_Finish();
     EXPECT_EQ(steps, (std::vector<std::string>{"pick", "finish"}));
     EXPECT_TRUE(player->IsPluged);
     EXPECT_FALSE(body->isKinematic);
-    EXPECT_EQ(model->localPosition, glm::vec3(0.0f));
+    EXPECT_EQ(model->LocalPosition(), glm::vec3(0.0f));
 }
 
 TEST_F(PlayerControllerTest, UnreachableNavigationPlacesThePlayerAtOnce) {
