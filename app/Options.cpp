@@ -2,85 +2,128 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
+
+#include "app/Printable.h"
 
 namespace app {
 
 namespace {
 
-bool ParseDouble(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return end == s.c_str() + s.size() && std::isfinite(out);
+bool AllDigits(const std::string& s, size_t from, size_t to) {
+    if (from >= to) return false;
+    for (size_t i = from; i < to; ++i)
+        if (s[i] < '0' || s[i] > '9') return false;
+    return true;
 }
 
-template <class T> bool ParseWhole(const std::string& s, T& out) {
-    const char* begin = s.data();
-    const char* end = s.data() + s.size();
-    auto [ptr, ec] = std::from_chars(begin, end, out);
-    return ec == std::errc() && ptr == end && !s.empty();
+template <class T> bool ParseInt(const std::string& s, T min, T max, T& out) {
+    uint64_t v = 0;
+    if (!ParseWholeNumber(s, static_cast<uint64_t>(min), static_cast<uint64_t>(max), v)) return false;
+    out = static_cast<T>(v);
+    return true;
 }
+
+constexpr double kMinSeconds = 0.01; // less than a frame is no run
+constexpr double kMaxSeconds = 1e7;
 
 } // namespace
+
+bool ParseDecimal(const std::string& text, double min, double max, double& out) {
+    const size_t point = text.find('.');
+    const bool plain = point == std::string::npos
+                           ? AllDigits(text, 0, text.size())
+                           : AllDigits(text, 0, point) && AllDigits(text, point + 1, text.size());
+    if (!plain) return false;
+    double v = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::fixed);
+    if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(v) || v < min || v > max)
+        return false;
+    out = v;
+    return true;
+}
+
+bool ParseWholeNumber(const std::string& text, uint64_t min, uint64_t max, uint64_t& out) {
+    if (!AllDigits(text, 0, text.size())) return false;
+    uint64_t v = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || ptr != text.data() + text.size() || v < min || v > max) return false;
+    out = v;
+    return true;
+}
 
 std::string UsageText() {
     return "usage: reefkeeper [options]\n"
            "  --headless             run without a window, as fast as possible\n"
-           "  --seconds N            simulated seconds to play (headless default 30)\n"
+           "  --seconds N            simulated seconds to play, 0.01 to 10000000 (headless default 30)\n"
            "  --seed N               seed of the game's random source (default 1)\n"
            "  --data-dir DIR         where the save store and logs live\n"
            "  --remote-config FILE   JSON object of remote tunables\n"
-           "  --content DIR          content folder (scenes, templates, data)\n"
+           "  --content DIR          content folder (default: the content folder next to the program)\n"
            "  --dump-prefs           print every stored key as JSON lines and exit\n"
            "  --screenshot FILE.png  render --frames N frames offscreen and write the last\n"
            "  --frames N             frames for --screenshot (default 60)\n"
-           "  --size WxH             window or screenshot size (window 540x960, screenshot 1280x720)\n"
-           "  --help                 show this text\n";
+           "  --size WxH             window or screenshot size (window: upright, fitted to the\n"
+           "                         display; screenshot 1280x720)\n"
+           "  --shadows on|off       draw the sun's shadows (default on)\n"
+           "  --version              print the version and exit\n"
+           "  --help                 show this text\n"
+           "Numbers are plain decimals (30, 0.5), without signs, exponents or blanks.\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
     Options o;
-    auto fail = [](std::string msg) { return ParseResult{std::nullopt, std::move(msg)}; };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](std::string& out) -> bool {
-            if (i + 1 >= args.size()) return false;
-            out = args[++i];
-            return true;
+        const bool hasValue = i + 1 < args.size();
+        const std::string v = hasValue ? args[i + 1] : std::string();
+        // What was given is echoed escaped, so a message stays one line whatever the argument held.
+        auto fail = [&](const std::string& need) {
+            std::string msg = a + " needs " + need;
+            if (hasValue) msg += " (got '" + Printable(v) + "')";
+            return ParseResult{std::nullopt, msg};
         };
-        std::string v;
         if (a == "--headless") {
             o.headless = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--dump-prefs") {
             o.dumpPrefs = true;
         } else if (a == "--seconds") {
-            if (!value(v) || !ParseDouble(v, o.seconds) || o.seconds <= 0 || o.seconds > 1e7)
-                return fail("--seconds needs a number of seconds above 0 (at most 10000000)");
+            if (!hasValue || !ParseDecimal(v, kMinSeconds, kMaxSeconds, o.seconds))
+                return fail("a plain decimal number of seconds from 0.01 to 10000000");
+            ++i;
         } else if (a == "--seed") {
-            if (!value(v) || !ParseWhole(v, o.seed)) return fail("--seed needs a whole number from 0 up");
-        } else if (a == "--data-dir") {
-            if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a directory");
-        } else if (a == "--remote-config") {
-            if (!value(o.remoteConfig) || o.remoteConfig.empty()) return fail("--remote-config needs a file");
-        } else if (a == "--content") {
-            if (!value(o.contentDir) || o.contentDir.empty()) return fail("--content needs a directory");
-        } else if (a == "--screenshot") {
-            if (!value(o.screenshot) || o.screenshot.empty())
-                return fail("--screenshot needs a PNG file name");
+            if (!hasValue || !ParseInt<uint64_t>(v, 0, UINT64_MAX, o.seed))
+                return fail("a whole number from 0 up");
+            ++i;
+        } else if (a == "--data-dir" || a == "--remote-config" || a == "--content" || a == "--screenshot") {
+            std::string& out = a == "--data-dir"        ? o.dataDir
+                               : a == "--remote-config" ? o.remoteConfig
+                               : a == "--content"       ? o.contentDir
+                                                        : o.screenshot;
+            if (!hasValue || v.empty())
+                return fail(a == "--screenshot" ? "a PNG file name"
+                            : a == "--remote-config" ? "a file"
+                                                     : "a directory");
+            out = v;
+            ++i;
         } else if (a == "--frames") {
-            if (!value(v) || !ParseWhole(v, o.frames) || o.frames < 1 || o.frames > 100000)
-                return fail("--frames needs a whole number from 1 to 100000");
+            if (!hasValue || !ParseInt(v, 1, 100000, o.frames)) return fail("a whole number from 1 to 100000");
+            ++i;
         } else if (a == "--size") {
-            const auto x = value(v) ? v.find('x') : std::string::npos;
-            if (x == std::string::npos || !ParseWhole(v.substr(0, x), o.width) ||
-                !ParseWhole(v.substr(x + 1), o.height) || o.width < 16 || o.height < 16 || o.width > 8192 ||
-                o.height > 8192)
-                return fail("--size needs WIDTHxHEIGHT, each from 16 to 8192");
+            const auto x = v.find('x');
+            if (!hasValue || x == std::string::npos || !ParseInt(v.substr(0, x), 16, 8192, o.width) ||
+                !ParseInt(v.substr(x + 1), 16, 8192, o.height))
+                return fail("WIDTHxHEIGHT, each from 16 to 8192");
+            ++i;
+        } else if (a == "--shadows") {
+            if (!hasValue || (v != "on" && v != "off")) return fail("on or off");
+            o.shadows = v == "on";
+            ++i;
         } else {
-            return fail("unknown argument '" + a + "' (try --help)");
+            return {std::nullopt, "unknown argument '" + Printable(a) + "' (try --help)"};
         }
     }
     return {o, {}};

@@ -10,16 +10,18 @@ namespace app {
 struct Options {
     bool headless = false;
     bool help = false;
+    bool version = false;
     bool dumpPrefs = false;
     double seconds = 0.0; // 0: until the window closes (headless: a default of 30 s)
     uint64_t seed = 1;
     std::string dataDir;      // empty: the user's data directory
     std::string remoteConfig; // optional JSON file of remote tunables
-    std::string contentDir;   // empty: the content built into the program
+    std::string contentDir;   // empty: the content folder next to the program
     std::string screenshot;   // write the last of `frames` frames to this PNG and exit
     int frames = 60;
-    int width = 0; // 0: the mode's default (window 540x960, screenshot 1280x720)
+    int width = 0; // 0: the mode's default (window: upright, fitted to the display; screenshot 1280x720)
     int height = 0;
+    std::optional<bool> shadows; // unset: the renderer's default
 };
 
 struct ParseResult {
@@ -29,5 +31,11 @@ struct ParseResult {
 
 ParseResult ParseOptions(const std::vector<std::string>& args);
 std::string UsageText();
+
+// Numbers on the command line are plain decimals: digits, for `ParseDecimal` optionally a point and
+// more digits; no sign, exponent, hex, blanks or other text. False when `text` is not one or its
+// value lies outside [min, max].
+bool ParseDecimal(const std::string& text, double min, double max, double& out);
+bool ParseWholeNumber(const std::string& text, uint64_t min, uint64_t max, uint64_t& out);
 
 } // namespace app

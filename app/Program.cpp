@@ -6,7 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Identity.h"
 #include "app/Options.h"
+#include "app/Printable.h"
 #include "app/Session.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/SqlitePrefs.h"
@@ -40,7 +42,7 @@ int DumpPrefs(const eng::Prefs& prefs) {
 }
 
 std::optional<std::filesystem::path> ResolveDataDir(const Options& o, std::string& error) {
-    if (o.dataDir.empty()) return eng::OpenDataDir(error);
+    if (o.dataDir.empty()) return eng::OpenDataDir(ThisProgram().id, error);
     std::error_code ec;
     std::filesystem::create_directories(o.dataDir, ec);
     if (ec || !std::filesystem::is_directory(o.dataDir)) {
@@ -64,16 +66,20 @@ int RunProgram(int argc, char** argv) {
         std::fputs(UsageText().c_str(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("%s %s\n", ThisProgram().id.c_str(), ProgramVersion());
+        return 0;
+    }
 
     std::string error;
     auto dataDir = ResolveDataDir(options, error);
     if (!dataDir) {
-        std::fprintf(stderr, "reefkeeper: %s\n", error.c_str());
+        std::fprintf(stderr, "reefkeeper: %s\n", Printable(error).c_str());
         return 1;
     }
-    eng::DataDirLock lock(*dataDir);
+    eng::DataDirLock lock(*dataDir, ThisProgram());
     if (!lock.Held()) {
-        std::fprintf(stderr, "reefkeeper: %s\n", lock.Message().c_str());
+        std::fprintf(stderr, "reefkeeper: %s\n", Printable(lock.Message()).c_str());
         return 3;
     }
     auto prefs = std::make_unique<eng::SqlitePrefs>((*dataDir / "prefs.db").string());

@@ -17,6 +17,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/render/TextLabel3D.h"
 #include "engine/ui/UiRegistration.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Registration.h"
@@ -29,6 +30,7 @@ namespace {
 void RegisterUiOps(eng::ComponentRegistry& r) {
     using eng::CallArg;
     r.RegisterOp<eng::Text>("SetText", [](eng::Text& t, const CallArg& a) { t.text = a.AsString(); });
+    r.RegisterOp<eng::TextLabel3D>("SetText", [](eng::TextLabel3D& t, const CallArg& a) { t.text = a.AsString(); });
     r.RegisterOp<eng::Graphic>("SetAlpha",
                                [](eng::Graphic& g, const CallArg& a) { g.color.w = a.AsFloat(1.0f); });
     r.RegisterOp<eng::Image>("SetFill",

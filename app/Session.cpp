@@ -1,10 +1,14 @@
 #include "app/Session.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/EngineBindings.h"
+#include "app/Identity.h"
 #include "app/ObservedPrefs.h"
+#include "app/Printable.h"
 #include "app/Registrations.h"
 #include "app/desktop/Desktop.h"
 #include "engine/content/ContentLibrary.h"
@@ -63,6 +67,7 @@ int RunSession(const Options& options, const std::filesystem::path& dataDir,
     RegisterAll(engine);
     BindEngineServices(engine);
     BindScenes(engine);
+    TellGameAboutProgram(engine);
 
     auto& analytics = engine.State<eng::Analytics>();
     analytics.SetLogFile((dataDir / "analytics.jsonl").string());
@@ -71,13 +76,19 @@ int RunSession(const Options& options, const std::filesystem::path& dataDir,
     remote.Start(kRemoteConfigDelay);
     engine.State<eng::UrlOpener>().SetSystemOpening(!options.headless);
 
-    const std::filesystem::path contentDir =
-        options.contentDir.empty() ? RK_DEFAULT_CONTENT_DIR : options.contentDir;
+    std::string contentError;
+    const auto found = FindContentDir(options.contentDir, ProgramDir(), contentError);
+    if (!found) {
+        std::fprintf(stderr, "reefkeeper: %s\n", contentError.c_str());
+        return 1;
+    }
+    const std::filesystem::path& contentDir = *found;
     auto& scenes = engine.State<eng::SceneManager>();
     auto& library = engine.State<eng::ContentLibrary>();
     const bool mounted = scenes.Mount(contentDir);
     if (!mounted || !library.Report().Lines().empty()) {
-        std::fprintf(stderr, "reefkeeper: the content in %s has problems:\n", contentDir.c_str());
+        std::fprintf(stderr, "reefkeeper: the content in %s has problems:\n",
+                     Printable(contentDir.string()).c_str());
         for (const auto& line : library.Report().Lines())
             std::fprintf(stderr, "  %s\n", line.c_str());
         if (!mounted) std::fprintf(stderr, "  the content folder could not be mounted\n");
@@ -108,11 +119,15 @@ int RunSession(const Options& options, const std::filesystem::path& dataDir,
 
     if (!options.headless && HasDisplay()) {
         desktop::DesktopOptions window;
+        window.title = ThisProgram().title;
         if (options.width) window.width = options.width;
         if (options.height) window.height = options.height;
-        if (options.seconds > 0) window.maxFrames = static_cast<int>(options.seconds * 60.0);
+        // At least one frame: a fraction of a frame must not mean "until the window closes".
+        if (options.seconds > 0) window.maxFrames = std::max(1, static_cast<int>(std::lround(options.seconds * 60.0)));
+        window.quitRequested = [] { return eng::QuitSignal::Requested(); };
         const int rc = desktop::RunWindowed(engine, window);
         if (rc == 0) {
+            if (eng::QuitSignal::Requested()) std::printf("quit requested\n");
             // Closing the window delivered the quit, and the hub saved; commit what may be pending.
             quiet = true;
             engine.GetPrefs().Save();

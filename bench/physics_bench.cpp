@@ -37,12 +37,12 @@ struct Scene {
     explicit Scene(int n) {
         const float side = std::sqrt(static_cast<float>(n)) * 5.0f;
         GameObject* ground = engine.CreateObject("ground");
-        ground->localPosition = {side * 0.5f, -0.5f, side * 0.5f};
+        ground->SetLocalPosition({side * 0.5f, -0.5f, side * 0.5f});
         ground->AddComponent<BoxCollider>()->size = {side + 20, 1, side + 20};
         Random& r = engine.GetRandom();
         for (int i = 0; i < n / 20; ++i) {
             GameObject* pad = engine.CreateObject("pad");
-            pad->localPosition = {r.Range(0.0f, side), 0, r.Range(0.0f, side)};
+            pad->SetLocalPosition({r.Range(0.0f, side), 0, r.Range(0.0f, side)});
             auto* b = pad->AddComponent<BoxCollider>();
             b->size = {3, 0.5f, 3};
             b->isTrigger = true;
@@ -51,7 +51,7 @@ struct Scene {
         for (int i = 0; i < n; ++i) {
             GameObject* fish = engine.CreateObject("fish");
             const glm::vec3 c{r.Range(0.0f, side), 0.3f, r.Range(0.0f, side)};
-            fish->localPosition = c;
+            fish->SetLocalPosition(c);
             Collider* col;
             if (i % 3 == 0) {
                 auto* b = fish->AddComponent<BoxCollider>();
@@ -70,14 +70,14 @@ struct Scene {
         }
         for (int i = 0; i < 4; ++i) {
             GameObject* f = engine.CreateObject("figure");
-            f->localPosition = {side * (0.2f + 0.2f * i), 0, side * 0.5f};
+            f->SetLocalPosition({side * (0.2f + 0.2f * i), 0, side * 0.5f});
             auto* cap = f->AddComponent<CapsuleCollider>();
             cap->center = {0, 0.9f, 0};
             cap->radius = 0.4f;
             cap->height = 1.8f;
             f->AddComponent<Rigidbody>();
             GameObject* zone = engine.CreateObject("zone", f);
-            zone->localScale = glm::vec3(5.0f);
+            zone->SetLocalScale(glm::vec3(5.0f));
             auto* s = zone->AddComponent<SphereCollider>();
             s->isTrigger = true;
             zone->AddComponent<Counter>()->count = &messages;
@@ -90,11 +90,12 @@ struct Scene {
     void Move(float t) {
         for (size_t i = 0; i < movers.size(); ++i) {
             const float a = t * 1.3f + static_cast<float>(i) * 0.61f;
-            movers[i]->localPosition = centres[i] + glm::vec3(1.5f * std::cos(a), 0, 1.5f * std::sin(a));
+            movers[i]->SetLocalPosition(centres[i] + glm::vec3(1.5f * std::cos(a), 0, 1.5f * std::sin(a)));
         }
         for (size_t i = 0; i < figures.size(); ++i) {
             const float a = t * 0.5f + static_cast<float>(i);
-            figures[i]->localPosition += glm::vec3(std::cos(a), 0, std::sin(a)) * (4.0f * kStep);
+            figures[i]->SetLocalPosition(figures[i]->LocalPosition() +
+                                         glm::vec3(std::cos(a), 0, std::sin(a)) * (4.0f * kStep));
         }
     }
 };

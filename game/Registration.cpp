@@ -1,8 +1,9 @@
 #include "game/Registration.h"
 
-#include "game/audio/AudioRegistration.h"
-#include "game/core/SceneHelperRegistration.h"
 #include "game/aquarium/Registration.h"
+#include "game/audio/AudioRegistration.h"
+#include "game/cash/Registration.h"
+#include "game/core/SceneHelperRegistration.h"
 #include "game/economy/Registration.h"
 #include "game/fishing/Registration.h"
 #include "game/items/Registration.h"
@@ -10,6 +11,8 @@
 #include "game/player/Registration.h"
 #include "game/ui/Registration.h"
 #include "game/ui/VisualHelperRegistration.h"
+#include "game/upgrades/Registration.h"
+#include "game/worlds/Registration.h"
 
 #include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
@@ -113,6 +116,9 @@ void RegisterGame(eng::Engine& engine) {
     RegisterVisualHelpers(engine);
     RegisterEconomy(engine);
     RegisterUi(engine);
+    RegisterCash(engine);
+    RegisterWorlds(engine);
+    RegisterUpgrades(engine);
     RegisterItems(engine);
     RegisterFishing(engine);
     RegisterAquarium(engine);

@@ -5,12 +5,33 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 namespace app::desktop {
+
+namespace {
+
+// The ALSA library prints a dozen lines of its own to stderr when there is no sound card, before
+// SDL gives up on it; the game's one line says all a player needs. SDL loads the library by this
+// name at run time, so setting its message handler here reaches the copy SDL uses.
+using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+using SetAlsaErrorHandler = int (*)(AlsaErrorHandler);
+
+extern "C" void DropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa(bool quiet) {
+    static void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL); // kept for the process
+    if (!alsa) return;
+    if (auto set = reinterpret_cast<SetAlsaErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(quiet ? DropAlsaMessage : nullptr); // null: ALSA's own handler again
+}
+
+} // namespace
 
 bool AudioDevice::Open() {
     if (tried_) return open_;
     tried_ = true;
+    QuietAlsa(true);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "audio: no sound device (%s); the game runs silent\n", SDL_GetError());
         return false;
@@ -20,6 +41,8 @@ bool AudioDevice::Open() {
         std::fprintf(stderr, "audio: no sound device (%s); the game runs silent\n", Mix_GetError());
         return false;
     }
+    // With a device open, what the sound library says about it is worth hearing again.
+    QuietAlsa(false);
     Mix_AllocateChannels(32);
     if (const char* d = SDL_GetCurrentAudioDriver()) driver_ = d;
     open_ = true;

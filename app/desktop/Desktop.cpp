@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
+#include "app/Printable.h"
 #include "app/desktop/AudioDevice.h"
 #include "app/desktop/DesktopServices.h"
 #include "app/desktop/Frontend.h"
@@ -38,8 +39,9 @@ int RunWindowed(eng::Engine& engine, const DesktopOptions& options) {
 
     FrontendSpec spec;
     spec.window.title = options.title;
-    spec.window.width = std::clamp(options.width, 64, 8192);
-    spec.window.height = std::clamp(options.height, 64, 8192);
+    const bool fit = options.width <= 0 || options.height <= 0;
+    spec.window.width = fit ? 0 : std::clamp(options.width, 64, 8192);
+    spec.window.height = fit ? 0 : std::clamp(options.height, 64, 8192);
     spec.window.vsync = options.vsync;
     spec.inspector = options.inspector;
     spec.input = options.input;
@@ -58,6 +60,10 @@ int RunWindowed(eng::Engine& engine, const DesktopOptions& options) {
     auto last = Clock::now();
     int frames = 0;
     while (frontend->PumpEvents()) {
+        if (options.quitRequested && options.quitRequested()) {
+            engine.SendAppQuit();
+            break;
+        }
         if (frontend->Minimised()) {
             // A minimised game does not run, like a phone app in the background; the time away is
             // not handed to the engine as one long frame.
@@ -144,10 +150,10 @@ int RenderScreenshot(eng::Engine& engine, const std::string& path, int frames, i
         return 1;
     }
     if (!WritePng(r.image, path)) {
-        std::fprintf(stderr, "screenshot: cannot write %s\n", path.c_str());
+        std::fprintf(stderr, "screenshot: cannot write %s\n", Printable(path).c_str());
         return 3;
     }
-    std::printf("screenshot: wrote %s (%dx%d, %d frames, %.2f ms per frame on %s)\n", path.c_str(),
+    std::printf("screenshot: wrote %s (%dx%d, %d frames, %.2f ms per frame on %s)\n", Printable(path).c_str(),
                 r.image.width, r.image.height, frames, r.times.meanMs, r.renderer.c_str());
     return 0;
 }

@@ -2,6 +2,7 @@
 // engine state each frame and owns no game state. See docs/desktop.md.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,15 @@ class InputSink;
 
 struct DesktopOptions {
     std::string title = "Reefkeeper";
-    int width = 540; // a phone held upright
-    int height = 960;
+    int width = 0; // 0 x 0: a phone held upright, as large as fits the display (at most 540 x 960)
+    int height = 0;
     bool inspector = false; // open the F1 inspector at start
     bool vsync = true;
     int maxFrames = 0;          // leave after this many frames (0: until the window closes)
     InputSink* input = nullptr; // where pointer and key events go; the engine's input when absent
+    // Polled once a frame; true ends the run as closing the window does (the game is told it
+    // quits). The program passes its signal flag, so Ctrl-C or a SIGTERM saves and closes.
+    std::function<bool()> quitRequested;
 };
 
 // Runs the game in a resizable window until it is closed. Returns 0, or non-zero with a message

@@ -1,5 +1,6 @@
 #include "app/desktop/GlWindow.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,7 +31,23 @@ void PinGlDriver() {
         nullptr);
 }
 
+// Room left for the window's frame and title bar, which the usable area does not count.
+constexpr int kFrameAllowance = 64;
+
 } // namespace
+
+glm::ivec2 FitUprightWindow(glm::ivec2 usable) {
+    const glm::ivec2 largest(540, 960);
+    int height = std::min(largest.y, usable.y - kFrameAllowance);
+    int width = height * 9 / 16;
+    if (width > usable.x - kFrameAllowance / 2) {
+        width = usable.x - kFrameAllowance / 2;
+        height = width * 16 / 9;
+    }
+    // A display too small to hold even a tiny phone gets a tiny phone all the same.
+    if (width < 90 || height < 160) return {90, 160};
+    return {width, height};
+}
 
 std::unique_ptr<GlWindow> GlWindow::Open(const WindowSpec& spec, std::string& error) {
     const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
@@ -49,6 +66,12 @@ std::unique_ptr<GlWindow> GlWindow::Open(const WindowSpec& spec, std::string& er
     }
     w->videoInit_ = true;
     if (const char* d = SDL_GetCurrentVideoDriver()) w->driver_ = d;
+    glm::ivec2 size(spec.width, spec.height);
+    if (size.x <= 0 || size.y <= 0) {
+        SDL_Rect usable{};
+        size = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? FitUprightWindow({usable.w, usable.h})
+                                                          : FitUprightWindow({1280, 720}); // unknown: the smallest common screen
+    }
 
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -62,7 +85,7 @@ std::unique_ptr<GlWindow> GlWindow::Open(const WindowSpec& spec, std::string& er
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
         w->window_ = SDL_CreateWindow(spec.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      spec.width, spec.height, flags);
+                                      size.x, size.y, flags);
         if (w->window_) w->context_ = SDL_GL_CreateContext(w->window_);
         if (w->context_ || samples <= 1) break;
         if (w->window_) SDL_DestroyWindow(w->window_);

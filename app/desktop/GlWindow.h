@@ -12,12 +12,16 @@ namespace app::desktop {
 
 struct WindowSpec {
     std::string title = "Reefkeeper";
-    int width = 540;
+    int width = 540; // 0 x 0: upright like a phone, fitted to the display (FitUprightWindow)
     int height = 960;
     bool offscreen = false; // invisible, on the offscreen driver unless SDL_VIDEODRIVER names another
     bool vsync = true;
     int samples = 4; // multisampling; a window without it is made when the driver refuses
 };
+
+// The largest window upright like a phone (9:16, at most 540 x 960 points) that fits, with its
+// title bar, in a display's usable area (the desktop less its panels), in points.
+glm::ivec2 FitUprightWindow(glm::ivec2 usable);
 
 class GlWindow {
 public:

@@ -121,10 +121,12 @@ void Inspector::Details(eng::Engine& engine) {
     if (ImGui::Checkbox("active", &active)) object->SetActive(active);
     ImGui::SameLine();
     ImGui::Text("tag %s, layer %d", object->Tag().c_str(), object->Layer());
-    ImGui::DragFloat3("position", &object->localPosition.x, 0.05f);
-    glm::vec3 euler = eng::ToEulerDegrees(object->localRotation);
-    if (ImGui::DragFloat3("rotation", &euler.x, 0.5f)) object->localRotation = eng::EulerDegrees(euler);
-    ImGui::DragFloat3("scale", &object->localScale.x, 0.02f);
+    glm::vec3 position = object->LocalPosition();
+    if (ImGui::DragFloat3("position", &position.x, 0.05f)) object->SetLocalPosition(position);
+    glm::vec3 euler = eng::ToEulerDegrees(object->LocalRotation());
+    if (ImGui::DragFloat3("rotation", &euler.x, 0.5f)) object->SetLocalRotation(eng::EulerDegrees(euler));
+    glm::vec3 scale = object->LocalScale();
+    if (ImGui::DragFloat3("scale", &scale.x, 0.02f)) object->SetLocalScale(scale);
     ImGuiFieldVisitor visitor(engine);
     int index = 0;
     for (const auto& c : object->Components()) {

@@ -14,6 +14,9 @@ namespace eng {
 namespace {
 
 constexpr int kMaxTemplateDepth = 16;
+// Levels of children below a top object, template copies included. Building is recursive, so this
+// bounds the stack a content file can take; no scene needs anywhere near as many.
+constexpr int kMaxObjectDepth = 64;
 
 using KeySet = std::set<std::string, std::less<>>;
 
@@ -79,6 +82,7 @@ GameObject* ObjectBuilder::BuildInstance(const Json& entry, const std::string& p
     }
     // The template's own references resolve inside the copy, under the names its file uses.
     ObjectBuilder inner(engine_, tmpl->File(), false, depth_ + 1);
+    inner.objectDepth_ = objectDepth_;
     GameObject* root = inner.Build(tmpl->Source(), "");
     if (!root) return nullptr;
     inner.AddTop(tmpl->RootName(), root);
@@ -126,21 +130,21 @@ void ObjectBuilder::ApplyCommonKeys(GameObject& object, const Json& entry, const
     }
     if (const Json* j = member("position")) {
         if (auto p = Vec3FromJson(*j))
-            object.localPosition = *p;
+            object.SetLocalPosition(*p);
         else
             Report(JsonPathMember(path, "position"), "expected [x, y, z]");
     }
     if (const Json* j = member("rotation")) {
         if (auto r = RotationFromJson(*j))
-            object.localRotation = *r;
+            object.SetLocalRotation(*r);
         else
             Report(JsonPathMember(path, "rotation"), "expected Euler angles in degrees [x, y, z]");
     }
     if (const Json* j = member("scale")) {
         if (auto s = Vec3FromJson(*j))
-            object.localScale = *s;
+            object.SetLocalScale(*s);
         else if (auto u = FloatFromJson(*j))
-            object.localScale = glm::vec3(*u);
+            object.SetLocalScale(glm::vec3(*u));
         else
             Report(JsonPathMember(path, "scale"), "expected [x, y, z] or a number");
     }
@@ -186,8 +190,16 @@ void ObjectBuilder::AddChildren(GameObject& object, const Json& list, const std:
         Report(path, "expected a list");
         return;
     }
+    if (list.empty()) return;
+    if (objectDepth_ >= kMaxObjectDepth) {
+        Report(path, "objects nest too deeply (more than " + std::to_string(kMaxObjectDepth) +
+                         " levels); these children are left out");
+        return;
+    }
+    ++objectDepth_;
     for (size_t i = 0; i < list.size(); ++i)
         if (GameObject* child = Build(list[i], JsonPathIndex(path, i))) child->SetParent(&object, false);
+    --objectDepth_;
 }
 
 void ObjectBuilder::ApplyOverrides(GameObject& root, const Json& list, const std::string& path) {

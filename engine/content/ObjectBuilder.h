@@ -45,6 +45,7 @@ private:
     ContentLibrary& library_;
     std::string file_;
     int depth_;
+    int objectDepth_ = 0; // levels of children being built above the current entry
     ReferenceResolver resolver_;
     ReadContext context_;
 };

@@ -26,9 +26,9 @@ Json DumpObject(GameObject& object, const JsonFieldWriter::RefEncoder& encoder) 
     out["tag"] = object.Tag();
     out["layer"] = object.Layer();
     out["active"] = object.ActiveSelf();
-    out["position"] = Vec3ToJson(object.localPosition);
-    out["rotation"] = RotationToJson(object.localRotation);
-    out["scale"] = Vec3ToJson(object.localScale);
+    out["position"] = Vec3ToJson(object.LocalPosition());
+    out["rotation"] = RotationToJson(object.LocalRotation());
+    out["scale"] = Vec3ToJson(object.LocalScale());
     Json components = Json::array();
     for (const auto& c : object.Components()) {
         if (c->IsDestroyed()) continue;

@@ -217,6 +217,7 @@ void Engine::Spawn(GameObject* root, GameObject* parent, int scene) {
     MarkLive(*root, parent->scene_);
     root->parent_ = parent;
     parent->children_.push_back(root);
+    root->TransformChanged();
     if (root->activeSelf_ && parent->activeInHierarchy_) Activate(*root);
 }
 

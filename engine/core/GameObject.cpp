@@ -38,12 +38,13 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
                              old->children_.end());
     parent_ = parent;
     if (parent) parent->children_.push_back(this);
+    TransformChanged();
     if (keepWorldPose) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         const glm::vec3 ps = parent ? parent->LossyScale() : glm::vec3(1.0f);
-        localScale = glm::vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
-                               ps.z != 0 ? worldScale.z / ps.z : 0);
+        SetLocalScale(glm::vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                                ps.z != 0 ? worldScale.z / ps.z : 0));
     }
     engine_->OnParentChanged(*this, old);
 }
@@ -84,37 +85,101 @@ std::string GameObject::Path() const {
     return parent_ ? parent_->Path() + "/" + name_ : name_;
 }
 
+void GameObject::SetLocalPosition(const glm::vec3& position) {
+    if (position == localPosition_) return;
+    localPosition_ = position;
+    TransformChanged();
+}
+
+void GameObject::SetLocalRotation(const glm::quat& rotation) {
+    if (rotation == localRotation_) return;
+    localRotation_ = rotation;
+    TransformChanged();
+}
+
+void GameObject::SetLocalScale(const glm::vec3& scale) {
+    if (scale == localScale_) return;
+    localScale_ = scale;
+    TransformChanged();
+}
+
+void GameObject::SetLocalPose(const glm::vec3& position, const glm::quat& rotation) {
+    if (position == localPosition_ && rotation == localRotation_) return;
+    localPosition_ = position;
+    localRotation_ = rotation;
+    TransformChanged();
+}
+
+void GameObject::TransformChanged() {
+    if (worldStale_) return;
+    worldStale_ = true;
+    ++transformVersion_;
+    for (GameObject* c : children_)
+        c->TransformChanged();
+}
+
+uint64_t GameObject::TransformVersion() const {
+    UpdateWorld();
+    return transformVersion_;
+}
+
+void GameObject::UpdateWorld() const {
+    if (!worldStale_) return;
+    if (parent_) {
+        parent_->UpdateWorld();
+        world_ = parent_->world_ * LocalMatrix();
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+        worldScale_ = parent_->worldScale_ * localScale_;
+    } else {
+        world_ = LocalMatrix();
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    worldStale_ = false;
+    inverseStale_ = true;
+}
+
 glm::mat4 GameObject::LocalMatrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition);
-    m *= glm::mat4_cast(localRotation);
-    return glm::scale(m, localScale);
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
+    m *= glm::mat4_cast(localRotation_);
+    return glm::scale(m, localScale_);
 }
 
 glm::mat4 GameObject::LocalToWorld() const {
-    return parent_ ? parent_->LocalToWorld() * LocalMatrix() : LocalMatrix();
+    UpdateWorld();
+    return world_;
 }
+
 glm::mat4 GameObject::WorldToLocal() const {
-    return glm::inverse(LocalToWorld());
+    UpdateWorld();
+    if (inverseStale_) {
+        worldInverse_ = glm::inverse(world_);
+        inverseStale_ = false;
+    }
+    return worldInverse_;
 }
 
 glm::vec3 GameObject::Position() const {
-    return parent_ ? glm::vec3(parent_->LocalToWorld() * glm::vec4(localPosition, 1.0f)) : localPosition;
+    UpdateWorld();
+    return glm::vec3(world_[3]);
 }
 
 glm::quat GameObject::Rotation() const {
-    return parent_ ? parent_->Rotation() * localRotation : localRotation;
+    UpdateWorld();
+    return worldRotation_;
 }
 
 glm::vec3 GameObject::LossyScale() const {
-    return parent_ ? parent_->LossyScale() * localScale : localScale;
+    UpdateWorld();
+    return worldScale_;
 }
 
 void GameObject::SetPosition(const glm::vec3& world) {
-    localPosition = parent_ ? glm::vec3(parent_->WorldToLocal() * glm::vec4(world, 1.0f)) : world;
+    SetLocalPosition(parent_ ? glm::vec3(parent_->WorldToLocal() * glm::vec4(world, 1.0f)) : world);
 }
 
 void GameObject::SetRotation(const glm::quat& world) {
-    localRotation = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * world) : world;
+    SetLocalRotation(parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * world) : world);
 }
 
 glm::vec3 GameObject::Forward() const {

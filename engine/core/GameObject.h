@@ -1,5 +1,6 @@
 // Scene objects: a name, tag, layer, active flag, a transform in a parent/child tree, and components.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,10 +48,20 @@ public:
     GameObject* FindChild(std::string_view path) const; // "a/b/c", direct names per level
     std::string Path() const;                           // "root/child/leaf"
 
-    // Transform: local values, and world values derived through the parents.
-    glm::vec3 localPosition{0.0f};
-    glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 localScale{1.0f};
+    // Transform: local values behind setters; world values are cached and recomputed on the first
+    // read after this object's local values, an ancestor's, or the parent changed.
+    const glm::vec3& LocalPosition() const { return localPosition_; }
+    const glm::quat& LocalRotation() const { return localRotation_; }
+    const glm::vec3& LocalScale() const { return localScale_; }
+    void SetLocalPosition(const glm::vec3& position);
+    void SetLocalRotation(const glm::quat& rotation);
+    void SetLocalScale(const glm::vec3& scale);
+    void SetLocalPose(const glm::vec3& position, const glm::quat& rotation);
+
+    // Moves on whenever the world transform may have changed (own local values, an ancestor's, a
+    // new parent); never moves otherwise. Reading it brings the cached world values up to date, so
+    // a reader that keeps the last version it saw recomputes only for objects that moved since.
+    uint64_t TransformVersion() const;
 
     glm::mat4 LocalMatrix() const;
     glm::mat4 LocalToWorld() const;
@@ -80,6 +91,9 @@ public:
 
 private:
     friend class Engine;
+    void TransformChanged();  // marks this subtree's world values stale
+    void UpdateWorld() const; // brings this object's (and its ancestors') world values up to date
+
     Engine* engine_;
     std::string name_;
     std::string tag_ = "Untagged";
@@ -92,6 +106,19 @@ private:
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+    // A stale object's descendants are all stale, and a fresh object's ancestors are all fresh, so
+    // marking stops at the first stale object.
+    uint64_t transformVersion_ = 1;
+    mutable bool worldStale_ = true;
+    mutable bool inverseStale_ = true;
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 worldScale_{1.0f};
+    mutable glm::mat4 world_{1.0f};
+    mutable glm::mat4 worldInverse_{1.0f};
 };
 
 template <class T> T* GameObject::AddComponent() {

@@ -22,7 +22,7 @@ WorldShape Collider::CurrentShape() const {
     const GameObject& o = Object();
     // Most colliders sit on root objects: their placement needs no matrix chain.
     if (!o.Parent())
-        return ComputeShape(geom::FrameFromParts(o.localPosition, o.localRotation, o.localScale));
+        return ComputeShape(geom::FrameFromParts(o.LocalPosition(), o.LocalRotation(), o.LocalScale()));
     return ComputeShape(geom::DecomposeFrame(o.LocalToWorld()));
 }
 

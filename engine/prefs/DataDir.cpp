@@ -15,14 +15,14 @@ namespace eng {
 
 namespace fs = std::filesystem;
 
-fs::path DataDirFor(const char* xdgDataHome, const char* home) {
+fs::path DataDirFor(const char* xdgDataHome, const char* home, const std::string& id) {
     // A relative XDG_DATA_HOME is invalid and must be ignored.
-    if (xdgDataHome && xdgDataHome[0] == '/') return fs::path(xdgDataHome) / "reefkeeper";
-    if (home && home[0] == '/') return fs::path(home) / ".local" / "share" / "reefkeeper";
+    if (xdgDataHome && xdgDataHome[0] == '/') return fs::path(xdgDataHome) / id;
+    if (home && home[0] == '/') return fs::path(home) / ".local" / "share" / id;
     return {};
 }
 
-std::optional<fs::path> OpenDataDir(std::string& error) {
+std::optional<fs::path> OpenDataDir(const std::string& id, std::string& error) {
     const char* home = std::getenv("HOME");
     std::string accountHome;
     if (!home || home[0] != '/') {
@@ -33,7 +33,7 @@ std::optional<fs::path> OpenDataDir(std::string& error) {
             accountHome = found->pw_dir;
         home = accountHome.c_str();
     }
-    const fs::path dir = DataDirFor(std::getenv("XDG_DATA_HOME"), home);
+    const fs::path dir = DataDirFor(std::getenv("XDG_DATA_HOME"), home, id);
     if (dir.empty()) {
         error = "no data directory: neither XDG_DATA_HOME nor HOME is an absolute path";
         return std::nullopt;
@@ -48,8 +48,8 @@ std::optional<fs::path> OpenDataDir(std::string& error) {
     return dir;
 }
 
-DataDirLock::DataDirLock(const fs::path& dir) {
-    const fs::path file = dir / "reefkeeper.lock";
+DataDirLock::DataDirLock(const fs::path& dir, const ProgramName& program) {
+    const fs::path file = dir / (program.id + ".lock");
     // Close-on-exec, so that a browser started from the game does not inherit and keep the lock.
     fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ < 0) {
@@ -62,7 +62,7 @@ DataDirLock::DataDirLock(const fs::path& dir) {
         fd_ = -1;
         if (err == EWOULDBLOCK) {
             status_ = Status::Busy;
-            message_ = "another Reefkeeper is already running on " + dir.string();
+            message_ = "another " + program.title + " is already running on " + dir.string();
         } else {
             message_ = "cannot lock " + file.string() + ": " + std::strerror(err);
         }

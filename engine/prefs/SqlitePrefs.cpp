@@ -1,12 +1,16 @@
 #include "engine/prefs/SqlitePrefs.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <system_error>
 #include <vector>
@@ -49,7 +53,7 @@ private:
 };
 
 // Errors that say the file itself is not a store we can read; anything else (busy, out of memory,
-// disk trouble) may pass, so the file must be left where it is.
+// a full disk, no permission) may pass, so the file must be left where it is.
 bool IsDamaged(int rc) {
     switch (rc & 0xff) {
     case SQLITE_NOTADB:
@@ -60,24 +64,62 @@ bool IsDamaged(int rc) {
         return false;
     }
 }
-// Before the file has been read once, "cannot open" also means the file is unusable as a store.
-bool IsUnreadable(int rc) {
-    return IsDamaged(rc) || (rc & 0xff) == SQLITE_CANTOPEN;
+
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
+enum class FileKind { Absent, Regular, Other };
+
+// Symbolic links are followed; one that leads nowhere counts as something other than a file.
+FileKind KindOf(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? FileKind::Absent : FileKind::Regular;
+    if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0) return FileKind::Other;
+    return S_ISREG(st.st_mode) ? FileKind::Regular : FileKind::Other;
 }
 
 bool Exists(const std::string& path) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(path, ec));
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string FileName(const std::string& path) {
+    return fs::path(path).filename().string();
+}
+
+std::string Parent(const std::string& path) {
+    const fs::path parent = fs::path(path).parent_path();
+    return parent.empty() ? "." : parent.string();
+}
+
+// A rename or a new entry is durable once the folder holding it is synced.
+void SyncDir(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 // Checked before SQLite sees the file: opening a file that is not a database could still make
 // SQLite reset a log file lying next to it, and that log belongs to whatever was there before.
+// Opened without blocking and checked again once open, so a pipe swapped in cannot hang the start.
 bool HasDatabaseHeader(const std::string& path, std::string& problem) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return true; // let SQLite report why it cannot be opened
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return true; // let SQLite report why it cannot be opened
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        problem = "not a regular file";
+        return false;
+    }
     char header[16] = {};
-    in.read(header, sizeof header);
-    const auto got = in.gcount();
+    ssize_t got = 0;
+    while (got < static_cast<ssize_t>(sizeof header)) {
+        const ssize_t n = ::read(fd, header + got, sizeof header - static_cast<size_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += n;
+    }
+    ::close(fd);
     if (got == 0) return true; // an empty file is an empty database
     if (got == sizeof header && std::memcmp(header, "SQLite format 3", sizeof header) == 0) return true;
     problem = "file is not a database";
@@ -91,6 +133,25 @@ std::string Stamp(DateTime t) {
         if (c != '-' && c != ':') out += c;
     return out;
 }
+
+// "<base>", else "<base>-2", "<base>-3" ...: the first name nothing uses yet.
+std::string FreeName(const std::string& base) {
+    std::string name = base;
+    for (int n = 2; Exists(name); ++n)
+        name = base + "-" + std::to_string(n);
+    return name;
+}
+
+std::vector<std::string> CompanionsOf(const std::string& path) {
+    std::vector<std::string> out;
+    for (const char* suffix : kCompanions)
+        out.push_back(path + suffix);
+    return out;
+}
+
+constexpr const char* kStaging = ".moving-";
+constexpr const char* kUnreadable = "unreadable"; // the store and its companions
+constexpr const char* kOrphaned = "orphaned";     // companions found without their store
 
 } // namespace
 
@@ -117,6 +178,14 @@ void SqlitePrefs::Warn(const std::string& text) const {
         std::fprintf(stderr, "%s\n", line.c_str());
 }
 
+void SqlitePrefs::Step(const std::string& step) const {
+    if (options_.onRecoveryStep) options_.onRecoveryStep(step);
+}
+
+std::string SqlitePrefs::StampNow() const {
+    return Stamp(options_.now ? options_.now() : SystemClock().Now());
+}
+
 void SqlitePrefs::Close() {
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
@@ -130,66 +199,235 @@ bool SqlitePrefs::Exec(const char* sql, std::string* problem) {
     return rc == SQLITE_OK;
 }
 
+bool SqlitePrefs::MoveAside(const std::vector<std::string>& files, const std::string& reason,
+                            std::string& problem, const std::string& existingStaging) {
+    // Everything goes into one staging folder first and the folder gets its dated name last, so a
+    // store and its log are never apart under names a later start would not look at.
+    const std::string dir = Parent(path_);
+    const std::string staging = existingStaging.empty() ? path_ + kStaging + reason : existingStaging;
+    if (existingStaging.empty()) {
+        Step("staging");
+        if (::mkdir(staging.c_str(), 0700) != 0 && errno != EEXIST) {
+            problem = "cannot make " + staging + ": " + std::strerror(errno);
+            return false;
+        }
+        SyncDir(dir);
+    }
+    for (const std::string& file : files) {
+        if (!Exists(file)) continue;
+        // Never over a file an earlier, interrupted move already put there.
+        const std::string target = FreeName(staging + "/" + FileName(file));
+        Step("move " + FileName(file));
+        if (::rename(file.c_str(), target.c_str()) != 0) {
+            problem = "cannot move " + file + " into " + staging + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    SyncDir(staging);
+    SyncDir(dir);
+    const std::string final = FreeName(path_ + "." + reason + "-" + StampNow());
+    Step("name");
+    if (::rename(staging.c_str(), final.c_str()) != 0) {
+        problem = "cannot rename " + staging + " to " + final + ": " + std::strerror(errno);
+        return false;
+    }
+    SyncDir(dir);
+    Step("moved");
+    movedAside_ = final;
+    return true;
+}
+
+bool SqlitePrefs::FinishInterruptedMoves() {
+    // A staging folder means a start was ended while moving files aside: finish that move with
+    // whatever of its set still lies at the store's paths.
+    const std::string prefix = FileName(path_) + kStaging;
+    std::error_code ec;
+    std::vector<fs::path> stagings;
+    for (const auto& entry : fs::directory_iterator(Parent(path_), ec))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) stagings.push_back(entry.path());
+    std::sort(stagings.begin(), stagings.end());
+    bool ok = true;
+    for (const fs::path& staging : stagings) {
+        const std::string reason = staging.filename().string().substr(prefix.size());
+        std::vector<std::string> files = CompanionsOf(path_);
+        if (reason == kUnreadable)
+            files.insert(files.begin(), path_);
+        else if (reason != kOrphaned)
+            continue;
+        std::string problem;
+        if (!MoveAside(files, reason, problem, staging.string())) {
+            Warn("prefs: could not finish moving files aside into " + staging.string() + " (" + problem +
+                 ")");
+            ok = false;
+            continue;
+        }
+        Warn("prefs: finished moving files aside that an ended start had begun; they are in " + movedAside_);
+    }
+    return ok;
+}
+
+void SqlitePrefs::PrepareFiles() {
+    if (!FinishInterruptedMoves()) {
+        problem_ = "files of an earlier start are half moved aside";
+        openResult_ = OpenResult::Unreadable;
+        return;
+    }
+    const FileKind store = KindOf(path_);
+    // A pipe, a device or a folder at a companion's path holds no data: rename it out of the way.
+    for (const std::string& companion : CompanionsOf(path_)) {
+        if (store == FileKind::Other || KindOf(companion) != FileKind::Other) continue;
+        const std::string target = FreeName(companion + ".unusable-" + StampNow());
+        if (::rename(companion.c_str(), target.c_str()) != 0) {
+            problem_ = companion + " is not a regular file and cannot be moved: " + std::strerror(errno);
+            openResult_ = OpenResult::Unreadable;
+            return;
+        }
+        SyncDir(Parent(path_));
+        Warn("prefs: " + companion + " is not a regular file; renamed it to " + target);
+    }
+    std::vector<std::string> strays;
+    for (const std::string& companion : CompanionsOf(path_))
+        if (Exists(companion)) strays.push_back(companion);
+    if (store == FileKind::Absent && !strays.empty()) {
+        // A log without its store still holds commits; SQLite would reset it for a fresh store.
+        std::string problem;
+        if (!MoveAside(strays, kOrphaned, problem)) {
+            problem_ = "a log without its store lies at " + strays.front() + " and cannot be moved aside (" +
+                       problem + ")";
+            openResult_ = OpenResult::Unreadable;
+            return;
+        }
+        Warn("prefs: found " + FileName(strays.front()) + " without its store; moved it to " + movedAside_ +
+             " and started a fresh store");
+    }
+}
+
+void SqlitePrefs::RepairCompanionModes() {
+    // Companions made while the store was read-only keep that mode, and every save would then fail
+    // after the store itself is writable again.
+    struct stat store {};
+    if (::stat(path_.c_str(), &store) != 0 || !S_ISREG(store.st_mode) || !(store.st_mode & S_IWUSR)) return;
+    for (const std::string& companion : CompanionsOf(path_)) {
+        struct stat st {};
+        if (::stat(companion.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR)) continue;
+        const mode_t mode = (st.st_mode | (store.st_mode & 0666)) & 07777;
+        if (::chmod(companion.c_str(), mode) != 0) {
+            Warn("prefs: " + companion + " is read-only and cannot be made writable (" +
+                 std::strerror(errno) + "); saves will fail until it is");
+            continue;
+        }
+        Warn("prefs: " + companion + " was read-only; made it writable like its store");
+    }
+}
+
 void SqlitePrefs::Open() {
-    const bool existed = Exists(path_);
+    if (options_.readOnly) {
+        // Report what a start would set aside, touch nothing.
+        const FileKind store = KindOf(path_);
+        if (store == FileKind::Absent) {
+            for (const std::string& companion : CompanionsOf(path_))
+                if (Exists(companion))
+                    Warn("prefs: " + companion +
+                         " lies there without its store; the next start moves it aside");
+            openResult_ = OpenResult::MemoryOnly;
+            return;
+        }
+        std::string problem;
+        bool unreadable = false;
+        if (OpenForLooking(problem, unreadable)) {
+            openResult_ = OpenResult::Opened;
+            return;
+        }
+        Close();
+        cache_.DeleteAll();
+        problem_ = problem;
+        openResult_ = OpenResult::Unreadable;
+        return;
+    }
+
+    PrepareFiles();
+    if (openResult_ == OpenResult::Unreadable) {
+        Warn("prefs: " + problem_ + "; nothing is read or written");
+        return;
+    }
+    RepairCompanionModes();
+
+    const FileKind kind = KindOf(path_);
+    const bool existed = kind != FileKind::Absent;
     std::string problem;
-    bool unreadable = false;
-    if (TryOpen(problem, unreadable)) {
+    bool unreadable = kind == FileKind::Other;
+    if (unreadable) problem = "not a regular file";
+    if (!unreadable && TryOpen(problem, unreadable)) {
         openResult_ = existed ? OpenResult::Opened : OpenResult::Created;
+        if (!writable_) {
+            problem_ = "the file is read-only";
+            Warn("prefs: " + path_ + " is read-only; progress will not be saved this run");
+        }
         return;
     }
     Close();
     cache_.DeleteAll();
-    if (!unreadable || !existed) {
-        Warn("prefs: cannot use " + path_ + " (" + problem + "); progress will not be saved this run");
+    if (!existed) {
+        problem_ = problem;
+        Warn("prefs: cannot make a store at " + path_ + " (" + problem +
+             "); progress is kept in memory and saved as soon as the store can be made");
         openResult_ = OpenResult::MemoryOnly;
+        return;
+    }
+    if (!unreadable) {
+        // The store is fine but cannot be written (a full disk, a read-only folder): read it without
+        // writing anything and keep trying to save, rather than play on an empty store.
+        std::string lookProblem;
+        bool damaged = false;
+        if (OpenForLooking(lookProblem, damaged)) {
+            Close();
+            problem_ = problem;
+            openResult_ = OpenResult::Opened;
+            Warn("prefs: " + path_ + " cannot be written (" + problem +
+                 "); playing on with what it holds, saves are tried again");
+            return;
+        }
+        Close();
+        cache_.DeleteAll();
+        problem_ = problem;
+        openResult_ = OpenResult::Unreadable;
+        Warn("prefs: " + path_ + " cannot be read (" + problem + "); it is left untouched");
         return;
     }
     std::string moveProblem;
-    if (!MoveAside(moveProblem)) {
-        Warn("prefs: " + path_ + " is not a readable store (" + problem + ") and could not be moved aside (" +
-             moveProblem + "); it is left untouched and progress will not be saved this run");
-        openResult_ = OpenResult::MemoryOnly;
+    std::vector<std::string> files = CompanionsOf(path_);
+    files.insert(files.begin(), path_);
+    if (!MoveAside(files, kUnreadable, moveProblem)) {
+        problem_ =
+            "not a readable store (" + problem + ") and could not be moved aside (" + moveProblem + ")";
+        Warn("prefs: " + path_ + " is " + problem_ + "; nothing is read or written");
+        openResult_ = OpenResult::Unreadable;
         return;
     }
     std::string retryProblem;
+    Step("create");
     if (!TryOpen(retryProblem, unreadable)) {
         Close();
         cache_.DeleteAll();
-        Warn("prefs: " + path_ + " was moved to " + movedAside_ + " (" + problem +
+        problem_ = retryProblem;
+        Warn("prefs: " + path_ + " was moved into " + movedAside_ + " (" + problem +
              ") but a fresh store could not be made (" + retryProblem +
-             "); progress will not be saved this run");
+             "); progress is kept in memory and saved as soon as the store can be made");
         openResult_ = OpenResult::MemoryOnly;
         return;
     }
-    Warn("prefs: " + path_ + " is not a readable store (" + problem + "); moved it to " + movedAside_ +
+    Warn("prefs: " + path_ + " is not a readable store (" + problem + "); moved it into " + movedAside_ +
          " and started a fresh store");
     openResult_ = OpenResult::MovedAside;
 }
 
-bool SqlitePrefs::TryOpen(std::string& problem, bool& unreadable) {
-    unreadable = false;
-    if (!HasDatabaseHeader(path_, problem)) {
-        unreadable = true;
-        return false;
-    }
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        problem = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-        unreadable = IsUnreadable(rc);
-        return false;
-    }
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 2000);
+bool SqlitePrefs::Inspect(std::string& problem, bool& unreadable, bool& hasTable) {
     auto fail = [&](const std::string& what, bool notAStore) {
         problem = what;
         unreadable = notAStore;
         return false;
     };
-    auto sqlFail = [&]() {
-        const int code = sqlite3_extended_errcode(db_);
-        return fail(sqlite3_errmsg(db_), IsUnreadable(code));
-    };
+    auto sqlFail = [&]() { return fail(sqlite3_errmsg(db_), IsDamaged(sqlite3_extended_errcode(db_))); };
 
     // The first read of the file: garbage shows up here as "file is not a database".
     int objects = 0;
@@ -210,7 +448,7 @@ bool SqlitePrefs::TryOpen(std::string& problem, bool& unreadable) {
     if (appId != 0 && appId != kApplicationId) return fail("a database of another program", true);
     if (version > kSchemaVersion) return fail("written by a newer version of the game", true);
 
-    bool hasTable = false;
+    hasTable = false;
     {
         Statement t(db_, "PRAGMA table_info(prefs)");
         if (!t.Ok()) return sqlFail();
@@ -239,47 +477,140 @@ bool SqlitePrefs::TryOpen(std::string& problem, bool& unreadable) {
             return fail("damaged: " + verdict, true);
         }
     }
+    return true;
+}
+
+bool SqlitePrefs::TryOpen(std::string& problem, bool& unreadable) {
+    unreadable = false;
+    writable_ = false;
+    if (!HasDatabaseHeader(path_, problem)) {
+        unreadable = true;
+        return false;
+    }
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        problem = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        unreadable = IsDamaged(rc);
+        return false;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 2000);
+    bool hasTable = false;
+    if (!Inspect(problem, unreadable, hasTable)) return false;
 
     // From here on the file is known to be a store: only damage found while reading it counts
     // against the file; anything else (a journal that cannot be created, a full disk) does not.
-    auto storeFail = [&]() { return fail(sqlite3_errmsg(db_), IsDamaged(sqlite3_extended_errcode(db_))); };
-    readOnly_ = sqlite3_db_readonly(db_, "main") == 1;
-    if (!readOnly_) {
+    auto storeFail = [&]() {
+        problem = sqlite3_errmsg(db_);
+        unreadable = IsDamaged(sqlite3_extended_errcode(db_));
+        return false;
+    };
+    const bool readOnly = sqlite3_db_readonly(db_, "main") == 1;
+    if (!readOnly) {
         // WAL keeps the last commit readable whenever the process dies; a full sync makes each
         // commit survive a power loss too.
         Statement j(db_, "PRAGMA journal_mode=WAL");
         if (!j.Ok() || j.Step() != SQLITE_ROW) return storeFail();
         if (j.ColumnText(0) != "wal")
             Warn("prefs: " + path_ + " cannot use a write-ahead log here; using a rollback journal");
-        if (!Exec("PRAGMA synchronous=FULL", &problem)) return fail(problem, false);
+        if (!Exec("PRAGMA synchronous=FULL", &problem)) return false;
     }
-
     if (!hasTable) {
-        if (readOnly_) return fail("the file is read-only and holds no store yet", false);
-        const std::string create = "BEGIN IMMEDIATE;"
-                                   "CREATE TABLE prefs(key TEXT NOT NULL PRIMARY KEY, kind TEXT NOT NULL, "
-                                   "value) WITHOUT ROWID;"
-                                   "PRAGMA application_id=" +
-                                   std::to_string(kApplicationId) +
-                                   ";"
-                                   "PRAGMA user_version=" +
-                                   std::to_string(kSchemaVersion) +
-                                   ";"
-                                   "COMMIT;";
-        if (!Exec(create.c_str(), &problem)) {
-            if (!sqlite3_get_autocommit(db_)) Exec("ROLLBACK");
-            return fail(problem, false);
+        if (readOnly) {
+            problem = "the file is read-only and holds no store yet";
+            return false;
         }
+        if (!OpenForWriting(problem)) return false;
     }
     if (!Load(problem)) {
         unreadable = IsDamaged(sqlite3_extended_errcode(db_));
         return false;
     }
-    if (readOnly_) Warn("prefs: " + path_ + " is read-only; progress will not be saved this run");
+    writable_ = !readOnly;
+    return true;
+}
+
+bool SqlitePrefs::OpenForLooking(std::string& problem, bool& unreadable) {
+    // Reads without writing a byte: an exclusive lock keeps the log's index in memory (no
+    // shared-memory file is made, which a full disk could not hold), nothing is checkpointed at
+    // close, and the connection refuses writes. A file that cannot be opened for writing at all is
+    // read through a read-only connection instead.
+    unreadable = false;
+    if (!HasDatabaseHeader(path_, problem)) {
+        unreadable = true;
+        return false;
+    }
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    const bool writableFile = rc == SQLITE_OK && sqlite3_db_readonly(db_, "main") == 0;
+    if (!writableFile) {
+        Close();
+        rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        problem = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        unreadable = IsDamaged(rc);
+        return false;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 2000);
+    int off = 0;
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, &off);
+    if (writableFile && !Exec("PRAGMA locking_mode=EXCLUSIVE", &problem)) return false;
+    if (!Exec("PRAGMA query_only=1", &problem)) return false;
+    bool hasTable = false;
+    if (!Inspect(problem, unreadable, hasTable)) return false;
+    if (!hasTable) return true; // an empty database: nothing stored yet
+    if (!Load(problem)) {
+        unreadable = IsDamaged(sqlite3_extended_errcode(db_));
+        return false;
+    }
+    return true;
+}
+
+bool SqlitePrefs::OpenForWriting(std::string& problem) {
+    // On the open connection when it has one, else on a new one; makes the table if missing.
+    if (!db_) {
+        const int rc =
+            sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) {
+            problem = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+            Close();
+            return false;
+        }
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_busy_timeout(db_, 2000);
+        if (sqlite3_db_readonly(db_, "main") == 1) {
+            problem = "the file is read-only";
+            Close();
+            return false;
+        }
+        Statement j(db_, "PRAGMA journal_mode=WAL");
+        if (!j.Ok() || j.Step() != SQLITE_ROW || !Exec("PRAGMA synchronous=FULL", &problem)) {
+            if (problem.empty()) problem = sqlite3_errmsg(db_);
+            Close();
+            return false;
+        }
+    }
+    const std::string create =
+        "BEGIN IMMEDIATE;"
+        "CREATE TABLE IF NOT EXISTS prefs(key TEXT NOT NULL PRIMARY KEY, kind TEXT NOT "
+        "NULL, value) WITHOUT ROWID;"
+        "PRAGMA application_id=" +
+        std::to_string(kApplicationId) +
+        ";"
+        "PRAGMA user_version=" +
+        std::to_string(kSchemaVersion) +
+        ";"
+        "COMMIT;";
+    if (!Exec(create.c_str(), &problem)) {
+        if (!sqlite3_get_autocommit(db_)) Exec("ROLLBACK");
+        return false;
+    }
     return true;
 }
 
 bool SqlitePrefs::Load(std::string& problem) {
+
     Statement s(db_, "SELECT key, kind, value FROM prefs");
     if (!s.Ok()) {
         problem = sqlite3_errmsg(db_);
@@ -317,31 +648,6 @@ bool SqlitePrefs::Load(std::string& problem) {
     if (skipped)
         Warn("prefs: " + std::to_string(skipped) + " entries of " + path_ + " (first \"" + firstSkipped +
              "\") are not values of a known kind; they read as absent and stay in the file");
-    return true;
-}
-
-bool SqlitePrefs::MoveAside(std::string& problem) {
-    const std::string base =
-        path_ + ".unreadable-" + Stamp(options_.now ? options_.now() : SystemClock().Now());
-    std::string target = base;
-    for (int n = 2; Exists(target) || Exists(target + "-wal") || Exists(target + "-shm"); ++n)
-        target = base + "-" + std::to_string(n);
-    std::error_code ec;
-    fs::rename(path_, target, ec);
-    if (ec) {
-        problem = ec.message();
-        return false;
-    }
-    movedAside_ = target;
-    // The journal files belong to the old file: left behind, a fresh store would replay them.
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        if (!Exists(path_ + suffix)) continue;
-        fs::rename(path_ + suffix, target + suffix, ec);
-        if (ec) {
-            problem = "moved the file to " + target + " but not its " + suffix + " file: " + ec.message();
-            return false;
-        }
-    }
     return true;
 }
 
@@ -383,9 +689,19 @@ std::vector<PrefEntry> SqlitePrefs::Entries() const {
 }
 
 bool SqlitePrefs::Save() {
-    if (!db_ || readOnly_) return false;
+    if (options_.readOnly || openResult_ == OpenResult::Unreadable) return false;
     if (dirty_.empty() && !clearAll_) return true;
     std::string problem;
+    if (!writable_) {
+        Close();
+        if (!OpenForWriting(problem)) {
+            Warn("prefs: saving " + path_ + " failed (" + problem + "); the previous save is kept");
+            return false;
+        }
+        writable_ = true;
+        problem_.clear();
+        Warn("prefs: " + path_ + " can be written again; saving");
+    }
     auto failed = [&]() {
         if (problem.empty()) problem = sqlite3_errmsg(db_);
         if (!sqlite3_get_autocommit(db_)) Exec("ROLLBACK");

@@ -1,6 +1,7 @@
 #include "engine/services/Analytics.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -45,12 +46,20 @@ bool Analytics::SetLogFile(const std::string& path) {
     CloseLog();
     logFailed_ = false;
     if (path.empty()) return true;
-    logFd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (logFd_ < 0) {
-        engine_.State<ServiceLog>().Report(kService, "cannot open the event log " + path + ": " +
-                                                         std::strerror(errno) +
+    auto refuse = [&](const std::string& why) {
+        engine_.State<ServiceLog>().Report(kService, "cannot open the event log " + path + ": " + why +
                                                          "; events stay in memory only");
         return false;
+    };
+    // Only a regular file is appended to: a pipe would block the start until someone reads it, and
+    // a device is not ours to write. Checked before opening and again on what was opened.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return refuse("not a regular file");
+    logFd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+    if (logFd_ < 0) return refuse(std::strerror(errno));
+    if (::fstat(logFd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        CloseLog();
+        return refuse("not a regular file");
     }
     logPath_ = path;
     return true;

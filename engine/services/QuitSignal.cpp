@@ -8,9 +8,10 @@ namespace eng {
 namespace {
 
 std::atomic<int> g_requested{0}; // -1: requested by the program; otherwise the signal number
-struct sigaction g_previous[2];
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kCount = sizeof kSignals / sizeof kSignals[0];
+struct sigaction g_previous[kCount];
 bool g_installed = false;
-constexpr int kSignals[2] = {SIGINT, SIGTERM};
 
 static_assert(std::atomic<int>::is_always_lock_free, "the flag is written from a signal handler");
 
@@ -34,7 +35,7 @@ bool QuitSignal::Install() {
     sa.sa_handler = OnQuitSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < kCount; ++i)
         if (sigaction(kSignals[i], &sa, &g_previous[i]) != 0) {
             for (int j = 0; j < i; ++j)
                 sigaction(kSignals[j], &g_previous[j], nullptr);
@@ -46,7 +47,7 @@ bool QuitSignal::Install() {
 
 void QuitSignal::Uninstall() {
     if (!g_installed) return;
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < kCount; ++i)
         sigaction(kSignals[i], &g_previous[i], nullptr);
     g_installed = false;
 }

@@ -1,4 +1,4 @@
-// Turns SIGINT and SIGTERM into a flag the program polls once a frame, so that a quit from the
+// Turns SIGINT, SIGTERM and SIGHUP (the terminal closed, a logout) into a flag the program polls once a frame, so that a quit from the
 // terminal or the session saves and ends like any other quit. A second signal while the first is
 // still pending ends the process at once (the store's last commit is safe either way).
 // Signal dispositions belong to the process, so this one state is process-wide.
@@ -8,7 +8,7 @@ namespace eng {
 
 class QuitSignal {
 public:
-    // Installs both handlers; false when the system refused.
+    // Installs the handlers; false when the system refused.
     static bool Install();
     // Restores the handlers found at Install().
     static void Uninstall();

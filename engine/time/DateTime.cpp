@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -53,8 +54,12 @@ DateTime DateTime::AddSeconds(double s) const {
 }
 
 std::string DateTime::ToText() const {
-    const int64_t days = FloorDiv(ms, 86400000);
-    int64_t rest = ms - days * 86400000;
+    // Only years 1..9999 have a text form that Parse reads back; a moment outside (a clock or a
+    // stored value gone wrong) is written as the nearest end of that range. This also keeps the
+    // day arithmetic below far from the 64-bit limits.
+    const int64_t t = std::clamp(ms, MinValue().ms, MaxValue().ms);
+    const int64_t days = FloorDiv(t, 86400000);
+    int64_t rest = t - days * 86400000;
     int64_t y;
     unsigned m, d;
     CivilFromDays(days, y, m, d);

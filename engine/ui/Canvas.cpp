@@ -69,7 +69,7 @@ void Canvas::DriveTransform() {
     o.SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     const glm::vec3 ps = o.Parent() ? o.Parent()->LossyScale() : glm::vec3(1.0f);
     auto divide = [](float a, float b) { return std::abs(b) > kMinScale ? a / b : a; };
-    o.localScale = glm::vec3(divide(s, ps.x), divide(s, ps.y), divide(1.0f, ps.z));
+    o.SetLocalScale(glm::vec3(divide(s, ps.x), divide(s, ps.y), divide(1.0f, ps.z)));
 }
 
 void Canvas::Fields(FieldVisitor& v) {

@@ -21,10 +21,10 @@ Rect ParentRectOf(const GameObject& o) {
 
 // The linear part of the object's rotation and scale, seen in the x/y plane.
 Affine2 LinearOf(const GameObject& o) {
-    const glm::mat3 m = glm::mat3_cast(o.localRotation);
+    const glm::mat3 m = glm::mat3_cast(o.LocalRotation());
     Affine2 a(1.0f);
-    a[0] = glm::vec3(m[0].x * o.localScale.x, m[0].y * o.localScale.x, 0.0f);
-    a[1] = glm::vec3(m[1].x * o.localScale.y, m[1].y * o.localScale.y, 0.0f);
+    a[0] = glm::vec3(m[0].x * o.LocalScale().x, m[0].y * o.LocalScale().x, 0.0f);
+    a[1] = glm::vec3(m[1].x * o.LocalScale().y, m[1].y * o.LocalScale().y, 0.0f);
     return a;
 }
 
@@ -49,7 +49,7 @@ Rect LocalRectOf(const GameObject& o) {
 Affine2 LocalAffineOf(const GameObject& o, const Rect& parentRect) {
     Affine2 a = LinearOf(o);
     const auto* rt = o.GetComponent<RectTransform>();
-    const glm::vec2 t = rt ? rt->PivotPositionIn(parentRect) : glm::vec2(o.localPosition);
+    const glm::vec2 t = rt ? rt->PivotPositionIn(parentRect) : glm::vec2(o.LocalPosition());
     a[2] = glm::vec3(t, 1.0f);
     return a;
 }
@@ -71,7 +71,7 @@ void RectTransform::Sync(const Rect& parentRect) const {
 
 void RectTransform::SyncBelow(const Rect& parentRect) const {
     const GameObject& o = Object();
-    const glm::vec2 local(o.localPosition);
+    const glm::vec2 local(o.LocalPosition());
     if (!synced_) {
         synced_ = true;
         syncedParent_ = o.Parent();
@@ -93,8 +93,7 @@ void RectTransform::SyncBelow(const Rect& parentRect) const {
 void RectTransform::WriteMirror(const Rect& parentRect) const {
     const glm::vec2 p = AnchorReference(parentRect) + anchored_;
     GameObject& o = Object();
-    o.localPosition.x = p.x;
-    o.localPosition.y = p.y;
+    o.SetLocalPosition({p.x, p.y, o.LocalPosition().z});
     written_ = p;
 }
 
@@ -171,7 +170,7 @@ void RectTransform::SetSize(glm::vec2 size) {
 }
 
 glm::vec2 RectTransform::LocalPivotPosition() const {
-    if (IsRootCanvasObject(Object())) return glm::vec2(Object().localPosition);
+    if (IsRootCanvasObject(Object())) return glm::vec2(Object().LocalPosition());
     return PivotPositionIn(ParentRect());
 }
 

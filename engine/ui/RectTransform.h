@@ -1,7 +1,7 @@
 // The rectangle of a UI element, on top of its object's transform. The element's pivot sits at
 // `anchoredPosition` from the anchor reference point (the point between the anchors picked by the
 // pivot) inside the parent's rectangle; its size is the anchors' span of the parent plus
-// `sizeDelta`. Rotation and scale come from the object's transform. The object's localPosition
+// `sizeDelta`. Rotation and scale come from the object's transform. The object's LocalPosition()
 // (x, y) mirrors the pivot position in the parent's space: writing it moves the element, and the
 // mirror is refreshed by the setters here and by the UI layout pass. Rules: docs/ui-model.md.
 #pragma once
@@ -37,7 +37,7 @@ public:
     Rect LocalRect() const;       // relative to the pivot, in the element's own units
     Rect ParentRect() const;      // the parent's LocalRect (zero for a parent without a rectangle)
 
-    // The pivot in the parent's space (what the transform's localPosition mirrors).
+    // The pivot in the parent's space (what the transform's LocalPosition() mirrors).
     glm::vec2 LocalPivotPosition() const;
     void SetLocalPivotPosition(glm::vec2 p);
 
@@ -60,7 +60,7 @@ public:
 
 private:
     glm::vec2 AnchorReference(const Rect& parentRect) const;
-    // Adopts an outside write of the transform's localPosition (or a new parent) as the new
+    // Adopts an outside write of the transform's local position (or a new parent) as the new
     // anchored position.
     void Sync(const Rect& parentRect) const;
     void SyncBelow(const Rect& parentRect) const; // Sync for an element known not to be a root canvas

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/analytics/AnalyticsManager.h"
+#include "game/core/RoutineHost.h"
 #include "game/core/SaveData.h"
 #include "game/core/SceneLoader.h"
 #include "game/ui/ScreenCover.h"
@@ -173,6 +174,8 @@ void LevelLoad::MakeSceneInert() {
     }
     for (eng::GameObject* root : roots)
         if (root->Scene() != eng::kPersistentScene && !root->IsDestroyed()) root->SetActive(false);
+    // The persistent host keeps running across scenes, so its routines are stopped here.
+    RoutineHost::StopWorldRoutines();
 }
 
 eng::Routine LevelLoad::WorldChange(int index) {

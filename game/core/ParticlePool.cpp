@@ -25,7 +25,7 @@ ParticlePool* ParticlePool::Play(const std::string& templateName, const glm::vec
     auto* p = dynamic_cast<ParticlePool*>(Pool::Of(templateName).Get(true));
     if (!p) return nullptr;
     eng::GameObject& o = p->Object();
-    o.localScale = glm::vec3(size);
+    o.SetLocalScale(glm::vec3(size));
     o.SetPosition(pos);
     p->StartPlaying();
     if (Auto) p->Invoke("Finish", p->ParticleDuration, [p] { p->Finish(); });
@@ -47,9 +47,9 @@ void ParticlePool::Attach(eng::GameObject* target) {
     if (!target) return;
     eng::GameObject& o = Object();
     o.SetParent(target, false);
-    o.localPosition = glm::vec3(0.0f);
-    o.localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-    o.localScale = glm::vec3(1.0f);
+    o.SetLocalPosition(glm::vec3(0.0f));
+    o.SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    o.SetLocalScale(glm::vec3(1.0f));
 }
 
 void ParticlePool::SetForward(const glm::vec3& Direction) {

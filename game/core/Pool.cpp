@@ -87,6 +87,10 @@ PooledComponent* Pool::TakeFree() {
     if (free_.empty()) return nullptr;
     PooledComponent* p = free_.front().Get();
     free_.erase(free_.begin());
+    // An instance that came back because its component was switched off would otherwise come out
+    // switched off: no updates, and no way back to the pool. The object is still hidden here, so
+    // this delivers nothing until the caller shows it.
+    if (!p->Enabled()) p->SetEnabled(true);
     return p;
 }
 
@@ -123,8 +127,8 @@ PooledComponent* Pool::Get(eng::GameObject* parent, bool resetTransform) {
     eng::GameObject& o = p->Object();
     o.SetParent(parent, false);
     if (resetTransform) {
-        o.localPosition = glm::vec3(0.0f);
-        o.localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+        o.SetLocalPosition(glm::vec3(0.0f));
+        o.SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     }
     o.SetActive(true);
     return p;
@@ -136,8 +140,8 @@ PooledComponent* Pool::Get(eng::GameObject* parent, const glm::vec3& relativePos
     if (!p) return nullptr;
     eng::GameObject& o = p->Object();
     o.SetParent(parent, false);
-    o.localPosition = relativePosition;
-    o.localRotation = relativeRotation;
+    o.SetLocalPosition(relativePosition);
+    o.SetLocalRotation(relativeRotation);
     if (enable) o.SetActive(true);
     return p;
 }

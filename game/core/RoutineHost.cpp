@@ -25,9 +25,14 @@ eng::RoutineHandle RoutineHost::RunRoutine(eng::Routine routine) {
     return Instance().StartRoutine(std::move(routine));
 }
 
+void RoutineHost::StopWorldRoutines() {
+    if (RoutineHost* live = eng::Engine::Get().State<RoutineHostState>().instance.Get())
+        live->StopAllRoutines();
+}
+
 void RoutineHost::OnDestroy() {
     auto& state = GetEngine().State<RoutineHostState>();
-    if (!state.instance) state.instance.Reset();
+    if (state.instance.Get() == this) state.instance.Reset();
 }
 
 } // namespace game

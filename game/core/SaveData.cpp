@@ -25,6 +25,13 @@ std::vector<int32_t> SaveData::GetIntArray(const eng::Prefs& prefs, const std::s
     std::vector<int32_t> out;
     out.reserve(json.size());
     for (const auto& v : json) {
+        // Read through the kind the parser chose: a huge unsigned number must not wrap into range.
+        if (v.is_number_unsigned()) {
+            const auto n = v.get<uint64_t>();
+            if (n > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return fallback;
+            out.push_back(static_cast<int32_t>(n));
+            continue;
+        }
         if (!v.is_number_integer()) return fallback;
         const auto n = v.get<int64_t>();
         if (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max())
@@ -53,16 +60,30 @@ std::string SaveData::FormatDateTime(eng::DateTime value) {
 
 std::optional<eng::DateTime> SaveData::ParseDateTime(const std::string& text) {
     if (auto iso = eng::DateTime::Parse(text)) return iso;
-    // "12/22/2026 20:48:18" and "12/22/2026 8:48:18 PM": the invariant form of older stores.
-    int mo, d, y, h, mi, s, n = 0;
-    char ampm[3] = {};
-    const int got = std::sscanf(text.c_str(), "%2d/%2d/%4d %2d:%2d:%2d%n", &mo, &d, &y, &h, &mi, &s, &n);
-    if (got != 6) return std::nullopt;
-    std::string rest = text.substr(static_cast<size_t>(n));
-    if (!rest.empty()) {
-        if (std::sscanf(rest.c_str(), " %2[APMapm]", ampm) != 1 || h < 1 || h > 12) return std::nullopt;
-        const bool pm = ampm[0] == 'P' || ampm[0] == 'p';
-        if (rest != std::string(" ") + ampm) return std::nullopt;
+    // "12/22/2026 20:48:18" and "12/22/2026 8:48:18 PM": the invariant form of older stores. Read by
+    // hand, digit by digit: a scanner would also take signs, blanks inside fields and any letters
+    // for the day half.
+    size_t pos = 0;
+    auto number = [&](size_t minDigits, size_t maxDigits, int& out) {
+        size_t n = 0;
+        out = 0;
+        while (n < maxDigits && pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+            out = out * 10 + (text[pos++] - '0');
+            ++n;
+        }
+        return n >= minDigits;
+    };
+    auto literal = [&](char c) { return pos < text.size() && text[pos++] == c; };
+    int mo, d, y, h, mi, s;
+    if (!number(1, 2, mo) || !literal('/') || !number(1, 2, d) || !literal('/') || !number(4, 4, y) ||
+        !literal(' ') || !number(1, 2, h) || !literal(':') || !number(2, 2, mi) || !literal(':') ||
+        !number(2, 2, s))
+        return std::nullopt;
+    if (pos != text.size()) {
+        const std::string marker = text.substr(pos);
+        const bool am = marker == " AM" || marker == " am";
+        const bool pm = marker == " PM" || marker == " pm";
+        if ((!am && !pm) || h < 1 || h > 12) return std::nullopt;
         h = h % 12 + (pm ? 12 : 0);
     }
     char iso[40];

@@ -16,7 +16,9 @@ void ScriptableTimer::Fields(eng::FieldVisitor& v) {
 }
 
 bool ScriptableTimer::IsStarted() const {
-    return eng::Engine::Get().GetPrefs().HasKey(StartKey());
+    // A start that cannot be read counts as none, so the next StartTimer writes a fresh one
+    // instead of leaving the timer stuck at "just started" for good.
+    return SaveData::GetDateTime(eng::Engine::Get().GetPrefs(), StartKey()).has_value();
 }
 
 eng::DateTime ScriptableTimer::StartTime() const {

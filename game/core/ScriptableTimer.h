@@ -17,6 +17,7 @@ public:
     float repeatDuration = 0.0f;
 
     std::string StartKey() const { return key + "_timerStart"; }
+    // A readable start is stored; unreadable text or a value of another kind counts as absent.
     bool IsStarted() const;
     // The stored start, or now when nothing readable is stored (an unstarted timer reads as just
     // started).

@@ -197,14 +197,13 @@ std::vector<ItemType> ItemTypeData::GetLegendaries(int32_t worldIndex) const {
 
 void ItemTypeData::Fields(eng::FieldVisitor& v) {
     v.List("RawData", RawData);
-    // Kinds are listed by name in content; an unknown name is dropped.
-    std::vector<std::string> names;
-    for (ItemType t : LegendaryTypes)
-        names.emplace_back(ItemTypeName(t));
-    v.Value("LegendaryTypes", names);
-    LegendaryTypes.clear();
-    for (const auto& n : names)
-        if (auto t = ParseItemType(n)) LegendaryTypes.push_back(*t);
+    // Kinds are listed by name in content, each read like the kinds of the other two lists, so an
+    // unknown name is reported there; it is then left out of the list.
+    constexpr auto kUnread = static_cast<ItemType>(-1);
+    v.RecordList(
+        "LegendaryTypes", LegendaryTypes.size(), [&](size_t n) { LegendaryTypes.assign(n, kUnread); },
+        [&](size_t i, eng::FieldVisitor& entry) { entry.Enum("", LegendaryTypes[i], Names()); });
+    std::erase(LegendaryTypes, kUnread);
     v.List("LegendaryDatas", LegendaryDatas);
     built_ = false;
 }

@@ -80,7 +80,8 @@ void Fish::OnCreate() {
 
 void Fish::ObjectInitiated() {
     eng::GameObject* g = Graphics.Get();
-    Anim = g ? g->GetComponentInChildren<eng::Animator>(true) : Object().GetComponentInChildren<eng::Animator>(true);
+    Anim = g ? g->GetComponentInChildren<eng::Animator>(true)
+             : Object().GetComponentInChildren<eng::Animator>(true);
 }
 
 void Fish::OnStart() {
@@ -89,7 +90,7 @@ void Fish::OnStart() {
 
 void Fish::OnSpawn() {
     eng::Random& random = GetEngine().GetRandom();
-    if (eng::GameObject* g = Graphics.Get()) g->localScale = glm::vec3(RangeOf(random, RandomSizeRange));
+    if (eng::GameObject* g = Graphics.Get()) g->SetLocalScale(glm::vec3(RangeOf(random, RandomSizeRange)));
     RotateSpeedMultiplier = 1.0f;
     MoveDirection = NormalisedOr(Object().Forward(), glm::vec3(0.0f, 0.0f, 1.0f));
     TargetMoveDirection = MoveDirection;

@@ -15,7 +15,7 @@ void BackPack::Fields(eng::FieldVisitor& v) {
 }
 
 void BackPack::OnCreate() {
-    StartLocal = Object().localPosition;
+    StartLocal = Object().LocalPosition();
     anim = Object().GetComponent<eng::Animator>();
     rb = Object().GetComponent<eng::Rigidbody>();
 }
@@ -32,9 +32,9 @@ void BackPack::FollowModel() {
     if (!UpdatePos) return;
     eng::GameObject* model = PlayerObject.Get();
     if (!model) return;
-    const glm::quat turn = model->localRotation;
-    Object().localPosition = turn * StartLocal;
-    Object().localRotation = glm::inverse(turn);
+    const glm::quat turn = model->LocalRotation();
+    Object().SetLocalPosition(turn * StartLocal);
+    Object().SetLocalRotation(glm::inverse(turn));
 }
 
 void BackPack::Collect() {

@@ -74,7 +74,7 @@ int32_t CarrierPack_tong::SlotIndex() const {
 }
 
 void CarrierPack_tong::ScaleTank(float factor) {
-    if (eng::GameObject* g = Graphic.Get()) g->localScale = glm::vec3(factor);
+    if (eng::GameObject* g = Graphic.Get()) g->SetLocalScale(glm::vec3(factor));
 }
 
 glm::vec3 CarrierPack_tong::GetStorePos(ItemType Type) {

@@ -88,9 +88,9 @@ void Item::GoTo(eng::GameObject* Parent, const glm::vec3& Pos, Callback callback
     if (!Object().ActiveInHierarchy()) return;
     // The first step runs inside StartRoutine, and a flight of no duration lands (and may start
     // the next flight from its callback) before the handle comes back.
-    const eng::RoutineHandle h = StartRoutine(TargetHeight != 0.0f
-                                                  ? HighArc(parent, Pos, SizeIncreaseAmount, TargetHeight, CheckWater)
-                                                  : LevelFlight(parent, Pos, SizeIncreaseAmount));
+    const eng::RoutineHandle h =
+        StartRoutine(TargetHeight != 0.0f ? HighArc(parent, Pos, SizeIncreaseAmount, TargetHeight, CheckWater)
+                                          : LevelFlight(parent, Pos, SizeIncreaseAmount));
     if (flightSerial_ == mine && h && IsRoutineRunning(h)) CurrentGo = h;
 }
 
@@ -108,8 +108,8 @@ glm::vec3 TargetPoint(const eng::Ref<eng::GameObject>& parent, bool hadParent, c
 
 void Land(eng::GameObject& self, const eng::Ref<eng::GameObject>& parent, const glm::vec3& pos) {
     self.SetParent(parent.Get(), false);
-    self.localPosition = pos;
-    self.localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    self.SetLocalPosition(pos);
+    self.SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
 }
 } // namespace
 
@@ -117,7 +117,7 @@ eng::Routine Item::LevelFlight(eng::Ref<eng::GameObject> parent, glm::vec3 pos, 
     eng::GameObject& self = Object();
     const bool hadParent = static_cast<bool>(parent);
     const glm::vec3 start = self.Position();
-    const float s0 = self.localScale.x;
+    const float s0 = self.LocalScale().x;
     const float duration = std::max(PickDuration, 0.0f);
     glm::vec3 base = parent ? parent->Position() : glm::vec3(0.0f);
     float elapsed = 0.0f;
@@ -128,7 +128,7 @@ eng::Routine Item::LevelFlight(eng::Ref<eng::GameObject> parent, glm::vec3 pos, 
         glm::vec3 p = start + (target - start) * std::clamp(u, 0.0f, 1.0f);
         p.y += HeightCurve.Evaluate(u) * ArcAmount;
         self.SetPosition(p);
-        self.localScale = glm::vec3(s0 + SizeCurve.Evaluate(u) * sizeIncrease);
+        self.SetLocalScale(glm::vec3(s0 + SizeCurve.Evaluate(u) * sizeIncrease));
         if (elapsed >= duration) break;
         co_await eng::EndOfFrame{};
     }
@@ -141,12 +141,12 @@ eng::Routine Item::LevelFlight(eng::Ref<eng::GameObject> parent, glm::vec3 pos, 
     if (flightSerial_ == mine) Land(self, parent, pos);
 }
 
-eng::Routine Item::HighArc(eng::Ref<eng::GameObject> parent, glm::vec3 pos, float sizeIncrease, float targetHeight,
-                           bool checkWater) {
+eng::Routine Item::HighArc(eng::Ref<eng::GameObject> parent, glm::vec3 pos, float sizeIncrease,
+                           float targetHeight, bool checkWater) {
     eng::GameObject& self = Object();
     const bool hadParent = static_cast<bool>(parent);
     const glm::vec3 start = self.Position();
-    const float s0 = self.localScale.x;
+    const float s0 = self.LocalScale().x;
     const float duration = std::max(PickDuration, 0.0f);
     const float water = targetHeight - 4.8f;
     glm::vec3 previous = start;
@@ -164,12 +164,12 @@ eng::Routine Item::HighArc(eng::Ref<eng::GameObject> parent, glm::vec3 pos, floa
         const glm::vec3 b = mid + (target - mid) * v;
         const glm::vec3 p = a + (b - a) * v;
         self.SetPosition(p);
-        self.localScale = glm::vec3(s0 + SizeCurve.Evaluate(u) * sizeIncrease);
+        self.SetLocalScale(glm::vec3(s0 + SizeCurve.Evaluate(u) * sizeIncrease));
         if (checkWater) {
             const glm::vec3 moved = p - previous;
             if (eng::GameObject* g = Graphics.Get(); g && glm::dot(moved, moved) > 1e-12f) {
                 const glm::vec3 dir = glm::normalize(moved);
-                g->localRotation = eng::LookRotation(dir);
+                g->SetLocalRotation(eng::LookRotation(dir));
             }
             previous = p;
             if (!inWater && p.y < previousHeight && p.y < water + 0.1f) {

@@ -47,8 +47,8 @@ eng::Routine ChildController::Blend() {
 
 void ChildController::Pose(glm::vec3 position, glm::vec3 euler) {
     for (eng::GameObject* child : Object().Children()) {
-        child->localPosition = position;
-        child->localRotation = eng::EulerDegrees(euler);
+        child->SetLocalPosition(position);
+        child->SetLocalRotation(eng::EulerDegrees(euler));
     }
 }
 

@@ -27,7 +27,7 @@ void DeepDive::Dive_Pick() {
 void DeepDive::Dive_Finish() {
     if (eng::Rigidbody* b = body_.Get()) b->isKinematic = false;
     RootMotion = false;
-    Object().localPosition = glm::vec3(0.0f);
+    Object().SetLocalPosition(glm::vec3(0.0f));
     // Taken first: the finish handler may start the next dive.
     auto done = std::move(finish);
     finish = nullptr;

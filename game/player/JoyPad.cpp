@@ -78,7 +78,7 @@ void JoyPad::SetHandlePosition(glm::vec2 screenPoint) {
         if (glm::length(knobPos) > eng::kEpsilon) {
             // The glow's up axis points along the knob, turned in the screen plane.
             const float degrees = glm::degrees(std::atan2(-knobPos.x, knobPos.y));
-            glow->localRotation = eng::AngleAxisDegrees(degrees, {0.0f, 0.0f, 1.0f});
+            glow->SetLocalRotation(eng::AngleAxisDegrees(degrees, {0.0f, 0.0f, 1.0f}));
         }
     }
 }
@@ -88,7 +88,7 @@ void JoyPad::Reset() {
         base->SetOffsetMin({0.0f, 0.0f});
         base->SetOffsetMax({0.0f, 0.0f});
     }
-    if (eng::GameObject* glow = Glow.Get()) glow->localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    if (eng::GameObject* glow = Glow.Get()) glow->SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     if (eng::RectTransform* knob = Handle.Get()) knob->SetAnchoredPosition({0.0f, 0.0f});
 }
 

@@ -106,8 +106,8 @@ void PlayerController::OnStart() {
     Plug(true, false);
     if (Back_Pack && Back_Pack->Graphic) {
         const eng::GameObject& model = Back_Pack->Graphic->Object();
-        BackPackPrePos = model.localPosition;
-        BackPackPreRot = model.localRotation;
+        BackPackPrePos = model.LocalPosition();
+        BackPackPreRot = model.LocalRotation();
     }
     LevelLoad::OnSaveData().Add(this, [this] { SaveData(); });
     ListenToPanels(true);
@@ -297,16 +297,16 @@ void PlayerController::FrenzyMode(bool Activate) {
     SetShown(Jetski, Activate);
     if (AnimationPlayer* notice = Maxed_obj.Get())
         if (eng::GameObject* holder = notice->Object().Parent())
-            holder->localPosition = Activate ? glm::vec3(0.0f, 1.0f, 0.0f) : glm::vec3(0.0f);
+            holder->SetLocalPosition(Activate ? glm::vec3(0.0f, 1.0f, 0.0f) : glm::vec3(0.0f));
     if (Activate) {
         HoldCapacity(BaseInventoryCapacity * 2);
         if (ch) ch->Frenzy(true);
-        if (eng::GameObject* zone = CatchCol.Get()) zone->localScale = glm::vec3(FrenzyCatchZoneScale);
+        if (eng::GameObject* zone = CatchCol.Get()) zone->SetLocalScale(glm::vec3(FrenzyCatchZoneScale));
         MaxHookedFishes = 3;
         return;
     }
     ReleaseCapacity();
-    if (eng::GameObject* zone = CatchCol.Get()) zone->localScale = glm::vec3(CatchZoneScale);
+    if (eng::GameObject* zone = CatchCol.Get()) zone->SetLocalScale(glm::vec3(CatchZoneScale));
     if (ch) ch->Frenzy(false);
     MaxHookedFishes = 1;
     ReapplyUpgrades();
@@ -319,9 +319,9 @@ void PlayerController::ActivateTong(bool Activate) {
     if (!Activate && model) {
         const eng::GameObject* figure =
             Object().GetComponent<Character>() ? Object().GetComponent<Character>()->Graphics.Get() : nullptr;
-        const glm::quat turn = figure ? figure->localRotation : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-        model->Object().localPosition = turn * BackPackPrePos;
-        model->Object().localRotation = turn * BackPackPreRot;
+        const glm::quat turn = figure ? figure->LocalRotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+        model->Object().SetLocalPosition(turn * BackPackPrePos);
+        model->Object().SetLocalRotation(turn * BackPackPreRot);
     }
     if (model)
         if (eng::Rigidbody* rb = model->rb.Get()) rb->isKinematic = Activate;
@@ -365,8 +365,8 @@ void PlayerController::Sunglass_Activate() {
     eng::GameObject* glasses = Sunglass.Get();
     if (!glasses) return;
     if (eng::GameObject* hand = RightHand.Get()) glasses->SetParent(hand, false);
-    glasses->localPosition = kSunglassHandPos;
-    glasses->localRotation = eng::EulerDegrees(kSunglassHandEuler);
+    glasses->SetLocalPosition(kSunglassHandPos);
+    glasses->SetLocalRotation(eng::EulerDegrees(kSunglassHandEuler));
     glasses->SetActive(true);
 }
 

@@ -12,7 +12,7 @@ void RotationStabler::OnEnable() {
     if (!parent) return;
     const glm::vec3 forward = parent->Rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
     const float yaw = glm::degrees(std::atan2(forward.x, forward.z));
-    Object().localRotation = eng::AngleAxisDegrees(-yaw, {0.0f, 1.0f, 0.0f});
+    Object().SetLocalRotation(eng::AngleAxisDegrees(-yaw, {0.0f, 1.0f, 0.0f}));
 }
 
 } // namespace game

@@ -50,8 +50,8 @@ eng::Routine CameraAnimManager::Begin() {
     co_await eng::NextFrame{};
     eng::GameObject* cam = TargetCamera.Get();
     if (!cam) co_return;
-    BasePos = cam->localPosition;
-    BaseRot = cam->localRotation;
+    BasePos = cam->LocalPosition();
+    BaseRot = cam->LocalRotation();
     cam->SetPosition(CameraStartPos);
     cam->SetRotation(eng::EulerDegrees(StartEuler));
     waiting_ = true;
@@ -88,8 +88,8 @@ eng::Routine CameraAnimManager::Drop(bool withEvent) {
     eng::GameObject* cam = TargetCamera.Get();
     if (!cam) co_return;
     dropping_ = true;
-    const glm::vec3 startPos = cam->localPosition;
-    const glm::quat startRot = cam->localRotation;
+    const glm::vec3 startPos = cam->LocalPosition();
+    const glm::quat startRot = cam->LocalRotation();
     const float duration = TransitionCurve.LastTime();
     float t = 0.0f;
     do {
@@ -97,10 +97,10 @@ eng::Routine CameraAnimManager::Drop(bool withEvent) {
         const float a = duration > 0.0f ? TransitionCurve.Evaluate(t) : 1.0f;
         if (withEvent && a >= EventProgress) OnAnimateEnd.Invoke();
         const float k = std::clamp(a, 0.0f, 1.0f);
-        cam->localPosition = startPos + (BasePos - startPos) * k;
+        cam->SetLocalPosition(startPos + (BasePos - startPos) * k);
         glm::quat to = BaseRot;
         if (glm::dot(startRot, to) < 0.0f) to = -to;
-        cam->localRotation = glm::normalize(startRot * (1.0f - k) + to * k);
+        cam->SetLocalRotation(glm::normalize(startRot * (1.0f - k) + to * k));
         co_await eng::EndOfFrame{};
     } while (t < duration);
     dropping_ = false;

@@ -26,7 +26,7 @@ void CameraController::Fields(eng::FieldVisitor& v) {
 void CameraController::OnCreate() {
     GetEngine().State<CameraControllerState>().instance = this;
     const auto& children = Object().Children();
-    CamFaceDirection = children.empty() ? glm::vec3(0.0f) : -children.front()->localPosition;
+    CamFaceDirection = children.empty() ? glm::vec3(0.0f) : -children.front()->LocalPosition();
 }
 
 void CameraController::OnStart() {

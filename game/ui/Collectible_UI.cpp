@@ -23,8 +23,8 @@ void Collectible_UI::Launch(const glm::vec3& start, const glm::vec3& end, Arriva
     control_ = (start + end) * 0.5f + side * r;
     flightTime_ = MoveTime + std::max(delay, 0.0f);
     elapsed_ = 0.0f;
-    Object().localPosition = start;
-    Object().localScale = glm::vec3(1.0f);
+    Object().SetLocalPosition(start);
+    Object().SetLocalScale(glm::vec3(1.0f));
     waitLeft_ = StartDelay;
     moving_ = waitLeft_ <= 0.0f;
     if (Created) Created();
@@ -53,7 +53,7 @@ void Collectible_UI::OnUpdate() {
     const float b = MoveCurve.Evaluate(t);
     const glm::vec3 a = start_ + (control_ - start_) * b;
     const glm::vec3 c = control_ + (end_ - control_) * b;
-    Object().localPosition = a + (c - a) * b;
+    Object().SetLocalPosition(a + (c - a) * b);
     ApplyScale(t, b);
     if (t >= 1.0f) {
         moving_ = false;
@@ -65,7 +65,7 @@ void Collectible_UI::OnUpdate() {
 }
 
 void Collectible_UI::ApplyScale(float, float b) {
-    Object().localScale = glm::vec3(SizeDelta.x + (SizeDelta.y - SizeDelta.x) * b);
+    Object().SetLocalScale(glm::vec3(SizeDelta.x + (SizeDelta.y - SizeDelta.x) * b));
 }
 
 void Collectible_UI::Fields(eng::FieldVisitor& v) {
@@ -79,7 +79,7 @@ void Collectible_UI::Fields(eng::FieldVisitor& v) {
 }
 
 void Collectible_UI_Sized::ApplyScale(float t, float) {
-    Object().localScale = glm::vec3(SizeCurve.Evaluate(t));
+    Object().SetLocalScale(glm::vec3(SizeCurve.Evaluate(t)));
 }
 
 void Collectible_UI_Sized::Fields(eng::FieldVisitor& v) {

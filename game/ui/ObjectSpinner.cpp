@@ -20,7 +20,7 @@ void ObjectSpinner::OnUpdate() {
     if (WorldSpace)
         o.SetRotation(glm::normalize(step * o.Rotation()));
     else
-        o.localRotation = glm::normalize(o.localRotation * step);
+        o.SetLocalRotation(glm::normalize(o.LocalRotation() * step));
 }
 
 } // namespace game

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/desktop/AudioDevice.h"
 #include "app/support/AudioFiles.h"
 
@@ -36,4 +38,18 @@ TEST(AudioDevice, TheDummyDriverOpensAndPlaysSounds) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(audio.PlayFile(path + ".missing", 1.0f, false), -1);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot load"), std::string::npos);
+}
+
+// Without a sound card the ALSA library has a dozen lines of its own to say; only the game's
+// one line reaches the terminal.
+TEST(AudioDevice, WithoutASoundCardOnlyTheGamesOwnLineIsPrinted) {
+    EnvGuard driver("SDL_AUDIODRIVER", "alsa");
+    AudioDevice audio;
+    testing::internal::CaptureStderr();
+    const bool open = audio.Open();
+    const std::string said = testing::internal::GetCapturedStderr();
+    if (open) GTEST_SKIP() << "this machine has a sound card";
+    EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
+    EXPECT_NE(said.find("runs silent"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }

@@ -23,8 +23,8 @@ constexpr int kWidth = 320, kHeight = 240;
 GameObject* Shape(Engine& e, const char* name, PrimitiveShape shape, glm::vec3 pos, glm::vec3 scale,
                   glm::vec4 color) {
     GameObject* o = e.CreateObject(name);
-    o->localPosition = pos;
-    o->localScale = scale;
+    o->SetLocalPosition(pos);
+    o->SetLocalScale(scale);
     auto* r = o->AddComponent<MeshRenderer>();
     r->shape = shape;
     r->color = color;
@@ -41,21 +41,21 @@ struct LitScene {
     LitScene() {
         GameObject* cam = engine.CreateObject("Main Camera");
         cam->SetTag("MainCamera");
-        cam->localPosition = {0, 5, -8};
-        cam->localRotation = LookRotation(glm::vec3(0, 0.5f, 0) - cam->localPosition);
+        cam->SetLocalPosition({0, 5, -8});
+        cam->SetLocalRotation(LookRotation(glm::vec3(0, 0.5f, 0) - cam->LocalPosition()));
         camera = cam->AddComponent<Camera>();
         GameObject* sun = engine.CreateObject("Sun");
         // Light travels towards -x and down: the box's +x side is lit, its -x side in shade.
-        sun->localRotation = LookRotation({-1.0f, -0.6f, 0.0f});
+        sun->SetLocalRotation(LookRotation({-1.0f, -0.6f, 0.0f}));
         sun->AddComponent<Light>();
         Shape(engine, "Ground", PrimitiveShape::Plane, {0, 0, 0}, {30, 1, 30}, {0.45f, 0.7f, 0.35f, 1});
         box = Shape(engine, "Box", PrimitiveShape::Box, {0, 1, 0}, {2, 2, 2}, {0.85f, 0.3f, 0.25f, 1});
-        box->localRotation = EulerDegrees({0, 45, 0});
+        box->SetLocalRotation(EulerDegrees({0, 45, 0}));
         Shape(engine, "Ball", PrimitiveShape::Sphere, {-3, 0.75f, 1}, glm::vec3(1.5f),
               {0.25f, 0.4f, 0.9f, 1});
         Shape(engine, "Water", PrimitiveShape::Plane, {3, 0.3f, 0}, {4, 1, 6}, {0.2f, 0.55f, 0.85f, 0.55f});
         auto* label = engine.CreateObject("Label")->AddComponent<TextLabel3D>();
-        label->Object().localPosition = {0, 2.8f, 0};
+        label->Object().SetLocalPosition({0, 2.8f, 0});
         label->text = "Shop";
     }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 
 #include <SDL2/SDL.h>
@@ -9,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/services/QuitSignal.h"
 
 using namespace eng;
 
@@ -68,4 +70,48 @@ TEST(DesktopWindow, RunsRealFramesFeedsTheEnginesInputAndTellsTheGameWhenItEnds)
     // The front end is gone: stepping the engine on its own draws nothing and does not crash.
     engine.Step(1.0f / 60.0f);
     EXPECT_EQ(probe->updates, 5);
+}
+
+namespace {
+
+// Raises a signal in its `at`-th frame, as a terminal's Ctrl-C would arrive during play.
+struct SignalProbe : Component {
+    int at = 3;
+    int sig = SIGINT;
+    int updates = 0;
+    int quits = 0;
+    void OnUpdate() override {
+        if (++updates == at) raise(sig);
+    }
+    void OnAppQuit() override { ++quits; }
+};
+
+} // namespace
+
+TEST(DesktopWindow, ASignalClosesTheWindowLikeClosingItDoes) {
+    testsupport::EnvGuard audio("SDL_AUDIODRIVER", "dummy");
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        Engine engine;
+        GameObject* cam = engine.CreateObject("cam");
+        cam->SetTag("MainCamera");
+        cam->AddComponent<Camera>();
+        auto* probe = engine.CreateObject("probe")->AddComponent<SignalProbe>();
+        probe->sig = sig;
+        QuitSignal::Clear();
+        ASSERT_TRUE(QuitSignal::Install());
+        app::desktop::DesktopOptions options;
+        options.width = 90;
+        options.height = 160;
+        options.maxFrames = 50;
+        options.quitRequested = [] { return QuitSignal::Requested(); };
+        const bool chooseDriver = !std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY");
+        if (chooseDriver) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        const int rc = app::desktop::RunWindowed(engine, options);
+        if (chooseDriver) unsetenv("SDL_VIDEODRIVER");
+        QuitSignal::Uninstall();
+        QuitSignal::Clear();
+        if (rc != 0) GTEST_SKIP() << "no window can be opened here";
+        EXPECT_EQ(probe->updates, probe->at) << "the window went on after signal " << sig;
+        EXPECT_EQ(probe->quits, 1);
+    }
 }

@@ -150,10 +150,10 @@ TEST_F(GreyboxWorld1, RendersAsALitSceneFromTheGameCameraAndFromAbove) {
     // From high above the middle of the world, for a look at the whole layout.
     GameObject* rig = Find("CameraRig");
     ASSERT_NE(rig, nullptr);
-    rig->localPosition = {0, 0, -20};
+    rig->SetLocalPosition({0, 0, -20});
     GameObject* cam = rig->FindChild("Main Camera");
-    cam->localPosition = {0, 62, -48};
-    cam->localRotation = EulerDegrees({48, 0, 0});
+    cam->SetLocalPosition({0, 62, -48});
+    cam->SetLocalRotation(EulerDegrees({48, 0, 0}));
     const auto overview = app::desktop::RenderOffscreen(engine, 2, 1280, 720);
     ASSERT_TRUE(overview.ok) << overview.error;
     app::desktop::WritePng(overview.image, RK_TEST_BINARY_DIR "/greybox_world1_overview.png");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Options.h"
+#include "app/Printable.h"
 
 using app::ParseOptions;
 
@@ -34,4 +35,94 @@ TEST(ProgramOptions, BadArgumentsGiveOneLine) {
         EXPECT_FALSE(r.error.empty());
         EXPECT_EQ(r.error.find('\n'), std::string::npos);
     }
+}
+
+TEST(ProgramOptions, NumbersArePlainDecimalsInASaneRange) {
+    const struct {
+        std::vector<std::string> args;
+        bool accepted;
+    } cases[] = {
+        {{"--seconds", "30"}, true},
+        {{"--seconds", "0.5"}, true},
+        {{"--seconds", "007"}, true},
+        {{"--seconds", "0.01"}, true},
+        {{"--seconds", "10000000"}, true},
+        {{"--seconds", "1e-320"}, false}, // an exponent: would play no frame at all
+        {{"--seconds", "1e3"}, false},
+        {{"--seconds", "0x10"}, false},
+        {{"--seconds", "0x1p4"}, false},
+        {{"--seconds", " 5"}, false},
+        {{"--seconds", "5 "}, false},
+        {{"--seconds", "\t5"}, false},
+        {{"--seconds", "+5"}, false},
+        {{"--seconds", "inf"}, false},
+        {{"--seconds", ".5"}, false},
+        {{"--seconds", "5."}, false},
+        {{"--seconds", "1,5"}, false},
+        {{"--seconds", "1..2"}, false},
+        {{"--seconds", ""}, false},
+        {{"--seconds", "0"}, false},
+        {{"--seconds", "0.001"}, false}, // less than a frame
+        {{"--seconds", "10000000.5"}, false},
+        {{"--frames", "5"}, true},
+        {{"--frames", " 5"}, false},
+        {{"--frames", "+5"}, false},
+        {{"--frames", "0x10"}, false},
+        {{"--frames", "100001"}, false},
+        {{"--seed", "18446744073709551615"}, true},
+        {{"--seed", "18446744073709551616"}, false},
+        {{"--seed", "1e3"}, false},
+        {{"--seed", " 1"}, false},
+        {{"--size", "64x64"}, true},
+        {{"--size", " 64x64"}, false},
+        {{"--size", "64x+64"}, false},
+        {{"--size", "0x40x64"}, false},
+        {{"--shadows", "off"}, true},
+        {{"--shadows", "maybe"}, false},
+    };
+    for (const auto& c : cases) {
+        const auto r = ParseOptions(c.args);
+        EXPECT_EQ(r.options.has_value(), c.accepted) << c.args[0] << " '" << c.args[1] << "': " << r.error;
+    }
+    const auto r = ParseOptions({"--seconds", "0.25", "--shadows", "off"});
+    ASSERT_TRUE(r.options);
+    EXPECT_DOUBLE_EQ(r.options->seconds, 0.25);
+    EXPECT_EQ(r.options->shadows, false);
+}
+
+TEST(ProgramOptions, MessagesEchoWhatWasGivenEscaped) {
+    const struct {
+        std::vector<std::string> args;
+        std::string shown;
+    } cases[] = {
+        {{"--bogus\n\x1b[31mred"}, "'--bogus\\n\\x1b[31mred'"},
+        {{"--seconds", "1\r\n"}, "(got '1\\r\\n')"},
+        {{"--frames", "\x07\x7f"}, "(got '\\x07\\x7f')"},
+        {{"--size", "back\\slash"}, "(got 'back\\\\slash')"},
+    };
+    for (const auto& c : cases) {
+        const auto r = ParseOptions(c.args);
+        ASSERT_FALSE(r.options);
+        EXPECT_NE(r.error.find(c.shown), std::string::npos) << r.error;
+        for (const char ch : r.error)
+            EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << r.error;
+    }
+}
+
+TEST(Printable, KeepsTextAndEscapesControlsAndBrokenUtf8) {
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"plain text/path.png", "plain text/path.png"},
+        {"a\tb\nc", "a\\tb\\nc"},
+        {"zo\xc3\xab \xe2\x82\xac", "zo\xc3\xab \xe2\x82\xac"}, // UTF-8 letters and signs pass
+        {"\xc2\x9b" "2J", "\\xc2\\x9b2J"},                          // C1 control: a terminal's CSI
+        {"\x1b]0;title\x07", "\\x1b]0;title\\x07"},
+        {"\xff\xfe", "\\xff\\xfe"},
+        {"cut \xe2\x82", "cut \\xe2\\x82"},      // a sequence cut short
+        {"\xc0\xaf", "\\xc0\\xaf"},              // an overlong slash
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},     // a surrogate
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(app::Printable(c.in), c.out);
 }

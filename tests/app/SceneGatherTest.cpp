@@ -25,7 +25,7 @@ protected:
     }
     MeshRenderer* Mesh(const char* name, glm::vec3 pos, float alpha = 1.0f, GameObject* parent = nullptr) {
         GameObject* o = engine.CreateObject(name, parent);
-        o->localPosition = pos;
+        o->SetLocalPosition(pos);
         auto* r = o->AddComponent<MeshRenderer>();
         r->color.w = alpha;
         return r;
@@ -83,7 +83,7 @@ TEST_F(SceneGatherTest, AnOutlineRimsTheMeshesOfItsObjectAndChildrenWhileEnabled
 TEST_F(SceneGatherTest, TheFirstDirectionalLightLightsTheSceneElseADefaultSun) {
     EXPECT_LT(GatherScene(engine, *camera).light.direction.y, 0.0f);
     GameObject* sun = engine.CreateObject("sun");
-    sun->localRotation = LookRotation({1, -1, 0});
+    sun->SetLocalRotation(LookRotation({1, -1, 0}));
     auto* light = sun->AddComponent<Light>();
     light->intensity = 0.5f;
     light->color = {1, 1, 1, 1};
@@ -114,7 +114,7 @@ TEST_F(SceneGatherTest, LinesSpritesParticlesAndLabelsBecomeFlatGeometryAndText)
     EXPECT_EQ(GatherScene(engine, *camera).unlit.size(), 6u + 4u * 6u);
 
     auto* label = engine.CreateObject("label")->AddComponent<TextLabel3D>();
-    label->Object().localPosition = {0, 2, 5};
+    label->Object().SetLocalPosition({0, 2, 5});
     EXPECT_TRUE(GatherScene(engine, *camera).labels.empty()) << "empty text draws nothing";
     label->text = "Lv 3";
     label->font = "GoldenFont";

@@ -150,7 +150,7 @@ public:
     UiScene() {
         GameObject* cam = engine.CreateObject("Main Camera");
         cam->SetTag("MainCamera");
-        cam->localPosition = {0, 0, -5};
+        cam->SetLocalPosition({0, 0, -5});
         camera = cam->AddComponent<Camera>();
         camera->backgroundColor = {0, 0, 0, 1};
         canvasObject = engine.CreateObject("Canvas");
@@ -249,8 +249,8 @@ TEST(UiModelView, DrawsLabelsAlignedInTheirRectangleAndWorldCanvasesWhereTheCame
     }
     // A world-space canvas a metre wide, one and a half metres right of the camera's axis.
     GameObject* board = s.engine.CreateObject("Board");
-    board->localPosition = {1.5f, 0, 0};
-    board->localScale = glm::vec3(0.01f);
+    board->SetLocalPosition({1.5f, 0, 0});
+    board->SetLocalScale(glm::vec3(0.01f));
     auto* canvas = board->AddComponent<Canvas>();
     canvas->renderMode = CanvasRenderMode::WorldSpace;
     canvas->referenceSize = {100, 100};

@@ -24,6 +24,7 @@ TEST(HeadlessRun, FirstRunEntersWorldOneAndSavesAtQuit) {
     app::Options options;
     options.headless = true;
     options.seconds = 5;
+    options.contentDir = RK_TEST_CONTENT_DIR; // the test binary has no content folder beside it
     ::testing::internal::CaptureStdout();
     ASSERT_EQ(app::RunSession(options, dir, std::make_unique<eng::SqlitePrefs>((dir / "prefs.db").string())),
               0);

@@ -145,7 +145,7 @@ struct EventCall : StateBehaviour {
 
 TEST_F(AnimFixture, DocumentedDataLoadsThroughTheFieldListsAndRunsAsDescribed) {
     // The page sits at docs/ of the tree this test's source is in.
-    const auto page = std::filesystem::path(__FILE__).parent_path() / "../../../docs/animation.md";
+    const auto page = std::filesystem::path(RK_TEST_SOURCE_DIR) / "../docs/animation.md";
     const auto blocks = JsonBlocksOf(page.string());
     ASSERT_EQ(blocks.size(), 2u) << page;
     RegisterAnimationTypes(engine);

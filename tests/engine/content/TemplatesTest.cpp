@@ -44,7 +44,7 @@ TEST_F(TemplatesTest, EachInstanceIsWiredInsideItself) {
     EXPECT_TRUE(a->ActiveInHierarchy());
     ExpectTankWiredInside(*a);
     ExpectTankWiredInside(*b);
-    EXPECT_EQ(a->Children()[2]->localPosition, glm::vec3(0, 1, 0));
+    EXPECT_EQ(a->Children()[2]->LocalPosition(), glm::vec3(0, 1, 0));
 }
 
 TEST_F(TemplatesTest, HooksRunOnlyOnceFieldsAndReferencesAreSet) {
@@ -73,8 +73,8 @@ TEST_F(TemplatesTest, SceneInstancesTakeOverridesAndExtraParts) {
     EXPECT_TRUE(Reports(engine).empty()) << Reports(engine).front();
     GameObject* big = tank->FindChild("Big Tank");
     ASSERT_NE(big, nullptr);
-    EXPECT_EQ(big->localPosition, glm::vec3(5, 0, 0));
-    EXPECT_EQ(big->localScale, glm::vec3(2));
+    EXPECT_EQ(big->LocalPosition(), glm::vec3(5, 0, 0));
+    EXPECT_EQ(big->LocalScale(), glm::vec3(2));
     EXPECT_FALSE(big->ActiveSelf());
     EXPECT_EQ(big->FindChild("Glass")->GetComponent<Counter>()->total, 42);
     EXPECT_NE(big->FindChild("Lid"), nullptr);
@@ -101,6 +101,59 @@ TEST_F(TemplatesTest, UnknownAndSelfContainingTemplatesAreReported) {
     ASSERT_EQ(Reports(e).size(), 1u);
     EXPECT_THAT(Reports(e)[0],
                 HasSubstr("templates/Loop.json: children[0].template: templates nest too deeply"));
+}
+
+namespace {
+// An object with `levels` levels of single children below it; the deepest holds `innermost`.
+std::string Nested(const std::string& name, int levels, const std::string& innermost = "") {
+    std::string text;
+    for (int i = 0; i < levels; ++i)
+        text += R"({"name": ")" + name + R"(", "children": [)";
+    text += innermost.empty() ? R"({"name": ")" + name + R"("})" : innermost;
+    for (int i = 0; i < levels; ++i)
+        text += "]}";
+    return text;
+}
+
+int Depth(const GameObject* o) {
+    int depth = 0;
+    while (!o->Children().empty()) {
+        o = o->Children()[0];
+        ++depth;
+    }
+    return depth;
+}
+} // namespace
+
+TEST_F(TemplatesTest, ObjectNestingIsLimitedAcrossTemplatesWithAReport) {
+    ScratchContent content("deep");
+    content.Write("templates/Fits.json", Nested("Fits", 64));
+    content.Write("templates/Abyss.json", Nested("Abyss", 50000));
+    content.Write("templates/Inner.json", Nested("Inner", 40));
+    content.Write("templates/Outer.json", Nested("Outer", 40, R"({"template": "Inner"})"));
+    Engine e;
+    RegisterTestTypes(e);
+    auto& lib = e.State<ContentLibrary>();
+    ASSERT_TRUE(lib.Mount(content.Dir()));
+
+    GameObject* fits = lib.Instantiate("Fits");
+    ASSERT_NE(fits, nullptr);
+    EXPECT_EQ(Depth(fits), 64);
+    EXPECT_TRUE(Reports(e).empty()) << Reports(e).front();
+
+    GameObject* abyss = lib.Instantiate("Abyss");
+    ASSERT_NE(abyss, nullptr) << "the copy stops at the limit instead of overflowing the stack";
+    EXPECT_EQ(Depth(abyss), 64);
+    ASSERT_EQ(Reports(e).size(), 1u);
+    EXPECT_THAT(Reports(e)[0], HasSubstr("templates/Abyss.json: "));
+    EXPECT_THAT(Reports(e)[0], HasSubstr("children: objects nest too deeply"));
+
+    // The levels of a template copy count on top of the levels above the instance.
+    GameObject* outer = lib.Instantiate("Outer");
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(Depth(outer), 64);
+    ASSERT_EQ(Reports(e).size(), 2u);
+    EXPECT_THAT(Reports(e)[1], HasSubstr("templates/Inner.json: "));
 }
 
 TEST_F(TemplatesTest, CloneRemapsInsideReferencesAndKeepsOutsideOnes) {

@@ -178,7 +178,7 @@ inline void RegisterTestTypes(Engine& engine) {
 }
 
 inline std::filesystem::path FixtureDir(const std::string& name) {
-    return std::filesystem::path(__FILE__).parent_path() / "fixtures" / name;
+    return std::filesystem::path(RK_TEST_SOURCE_DIR) / "engine/content/fixtures" / name;
 }
 
 // Builds one object entry from JSON text as file `file` would, resolves its references among

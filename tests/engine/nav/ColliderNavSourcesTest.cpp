@@ -14,7 +14,7 @@ TEST(ColliderNavSources, WalkableCollidersBecomeTheNavmeshAndItFollowsThem) {
     auto* box = ground->AddComponent<BoxCollider>();
     box->size = {20, 1, 20};
     box->walkable = true;
-    ground->localPosition = {0, -0.5f, 0};
+    ground->SetLocalPosition({0, -0.5f, 0});
     engine.Step(1 / 60.f);
     auto& nav = engine.State<NavSystem>();
     auto hit = nav.SamplePosition({3, 0.5f, 3}, 1.0f);

@@ -58,7 +58,7 @@ void BuildScene(Engine& engine) {
     RegisterNavComponents(engine.State<ComponentRegistry>());
     AddSurface(engine, "Ground", {10, -0.1f, 10}, {20, 0.2f, 20}, true);
     NavSurface* wall = AddSurface(engine, "Wall", {10, 1.5f, 10}, {2, 3, 6}, false);
-    wall->Object().localScale = {2, 1, 2}; // 4 x 3 x 12 in the world
+    wall->Object().SetLocalScale({2, 1, 2}); // 4 x 3 x 12 in the world
     NavSurface* crate = AddSurface(engine, "Crate", {4, 1, 4}, {3, 2, 3}, false);
     crate->Object().SetRotation(AngleAxisDegrees(45.0f, {0, 1, 0}));
 }

@@ -108,11 +108,11 @@ TEST_F(BodyTest, AWallMovedByCodeBlocksWhereItIsNow) {
     walker->velocity = {5, 0, 0};
     Step(60);
     EXPECT_NEAR(figure->Position().x, 2.6f, 1e-3f);
-    door->localPosition.y = 10; // the door opens upwards
+    door->SetLocalPosition({door->LocalPosition().x, 10, door->LocalPosition().z}); // the door opens upwards
     Step(30);
     EXPECT_GT(figure->Position().x, 4.5f);
     walker->velocity = {-5, 0, 0};
-    door->localPosition = {0.5f, 1, 0}; // and closes behind the figure, further back
+    door->SetLocalPosition({0.5f, 1, 0}); // and closes behind the figure, further back
     Step(60);
     EXPECT_NEAR(figure->Position().x, 1.0f + 0.4f, 1e-3f);
 }
@@ -134,15 +134,15 @@ TEST_F(BodyTest, NoTunnellingAtHighSpeed) {
     for (const Case& c : cases) {
         Engine local(EngineConfig{.seed = 1, .fixedStep = kStep});
         GameObject* floor = local.CreateObject("floor");
-        floor->localPosition = {0, -0.01f, 0};
+        floor->SetLocalPosition({0, -0.01f, 0});
         auto* fb = floor->AddComponent<BoxCollider>();
         fb->size = {200, 0.02f, 200};
         GameObject* wall = local.CreateObject("wall");
-        wall->localPosition = {5, 5, 0};
+        wall->SetLocalPosition({5, 5, 0});
         auto* wb = wall->AddComponent<BoxCollider>();
         wb->size = {0.02f, 10, 200};
         GameObject* ball = local.CreateObject("ball");
-        ball->localPosition = c.start;
+        ball->SetLocalPosition(c.start);
         auto* s = ball->AddComponent<SphereCollider>();
         s->radius = 0.3f;
         auto* body = ball->AddComponent<Rigidbody>();
@@ -162,7 +162,7 @@ TEST_F(BodyTest, RespawnFarAwayPlacesTheBodyInsteadOfSweeping) {
     Step();
     // Put back high above the same spot: a jump that long is not swept into the floor's underside.
     body->velocity = {};
-    figure->localPosition.y = 8;
+    figure->SetLocalPosition({figure->LocalPosition().x, 8, figure->LocalPosition().z});
     Step(180);
     EXPECT_NEAR(figure->Position().y, 0.0f, 1e-3f);
     EXPECT_TRUE(body->IsGrounded());
@@ -200,7 +200,7 @@ TEST_F(BodyTest, KinematicAndGravityFreeBodiesStayWhereCodePutsThem) {
     Step(30);
     EXPECT_EQ(fish->Position(), glm::vec3(0, 3, 0));
     EXPECT_EQ(floating->Position(), glm::vec3(5, 3, 0));
-    fish->localPosition = {1, 2, 3};
+    fish->SetLocalPosition({1, 2, 3});
     Step();
     EXPECT_EQ(fish->Position(), glm::vec3(1, 2, 3));
 }
@@ -214,14 +214,14 @@ TEST_F(BodyTest, WalksUpAGentleSlopeButNotASteepOne) {
     for (const Case c : {Case{30.0f, true}, Case{70.0f, false}}) {
         Engine local(EngineConfig{.seed = 1, .fixedStep = kStep});
         GameObject* floor = local.CreateObject("floor");
-        floor->localPosition = {0, -0.5f, 0};
+        floor->SetLocalPosition({0, -0.5f, 0});
         floor->AddComponent<BoxCollider>()->size = {200, 1, 200};
         // A ramp rising along +x from x = 2.
         GameObject* ramp = local.CreateObject("ramp");
         const float a = glm::radians(c.degrees);
-        ramp->localRotation = glm::angleAxis(a, glm::vec3(0, 0, 1));
-        ramp->localPosition = glm::vec3(2, 0, 0) + glm::vec3(std::cos(a), std::sin(a), 0) * 10.0f +
-                              glm::vec3(std::sin(a), -std::cos(a), 0) * 0.5f;
+        ramp->SetLocalRotation(glm::angleAxis(a, glm::vec3(0, 0, 1)));
+        ramp->SetLocalPosition(glm::vec3(2, 0, 0) + glm::vec3(std::cos(a), std::sin(a), 0) * 10.0f +
+                               glm::vec3(std::sin(a), -std::cos(a), 0) * 0.5f);
         ramp->AddComponent<BoxCollider>()->size = {20, 1, 10};
         GameObject* figure = local.CreateObject("figure");
         auto* cap = figure->AddComponent<CapsuleCollider>();

@@ -8,8 +8,8 @@ TEST_F(PhysicsTest, WalkableCollidersComeWithWorldBoxesAndOutwardTriangles) {
     GameObject* floor = Object("floor", {0, -0.5f, 0});
     Box(floor, {10, 1, 6}, false)->walkable = true;
     GameObject* ramp = Object("ramp", {20, 0, 0});
-    ramp->localRotation = glm::angleAxis(glm::radians(20.0f), glm::vec3(0, 0, 1));
-    ramp->localScale = {2, 1, 1};
+    ramp->SetLocalRotation(glm::angleAxis(glm::radians(20.0f), glm::vec3(0, 0, 1)));
+    ramp->SetLocalScale({2, 1, 1});
     Box(ramp, {4, 1, 4}, false)->walkable = true;
     Sphere(Object("rock", {5, 0, 5}), 1.0f, false); // not walkable
     GameObject* hidden = Object("hidden", {0, 0, 0});
@@ -61,7 +61,7 @@ TEST_F(PhysicsTest, OddSettingsGiveSaneShapes) {
     cap->height = 0.5f;
     cap->isTrigger = true;
     GameObject* c = Object("c", {9, 9, 9});
-    c->localScale = glm::vec3(0.0f);
+    c->SetLocalScale(glm::vec3(0.0f));
     Sphere(c, 1.0f, true);
     Step();
     EXPECT_EQ(World().TriggerContactCount(), 1u);

@@ -24,7 +24,7 @@ struct Wanderer : Component {
             const float a = r.Range(0.0f, 6.2831853f);
             velocity = glm::vec3(std::cos(a), 0, std::sin(a)) * r.Range(2.0f, 6.0f);
         }
-        Object().localPosition += velocity * GetEngine().GetTime().delta;
+        Object().SetLocalPosition(Object().LocalPosition() + velocity * GetEngine().GetTime().delta);
     }
 };
 
@@ -34,7 +34,7 @@ struct Swimmer : Component {
     float phase = 0.0f;
     void OnUpdate() override {
         const float t = static_cast<float>(GetEngine().GetTime().time) + phase;
-        Object().localPosition = centre + glm::vec3(6 * std::sin(t), 0.5f, 3 * std::sin(2 * t));
+        Object().SetLocalPosition(centre + glm::vec3(6 * std::sin(t), 0.5f, 3 * std::sin(2 * t)));
         if (GetEngine().GetRandom().Range(0, 90) == 0) {
             auto* c = Object().GetComponent<Collider>();
             c->SetEnabled(!c->Enabled());
@@ -53,7 +53,7 @@ RunResult RunScene(uint64_t seed) {
     uint64_t messages = 1469598103934665603ull;
     auto object = [&](const char* name, glm::vec3 pos) {
         GameObject* o = engine.CreateObject(name);
-        o->localPosition = pos;
+        o->SetLocalPosition(pos);
         o->AddComponent<Tally>()->hash = &messages;
         return o;
     };
@@ -79,7 +79,7 @@ RunResult RunScene(uint64_t seed) {
         GameObject* zone = engine.CreateObject("zone", f);
         auto* s = zone->AddComponent<SphereCollider>();
         s->isTrigger = true;
-        zone->localScale = glm::vec3(5.0f);
+        zone->SetLocalScale(glm::vec3(5.0f));
     }
     for (int i = 0; i < 80; ++i) {
         GameObject* fish = object("fish", {});

@@ -36,7 +36,9 @@ struct Recorder : Component {
 // Moves its object by `velocity` each physics step, as a walking figure's controller does.
 struct Walker : Component {
     glm::vec3 velocity{0.0f};
-    void OnPhysicsStep() override { Object().localPosition += velocity * GetEngine().GetTime().delta; }
+    void OnPhysicsStep() override {
+        Object().SetLocalPosition(Object().LocalPosition() + velocity * GetEngine().GetTime().delta);
+    }
 };
 
 class PhysicsTest : public ::testing::Test {
@@ -48,7 +50,7 @@ protected:
 
     GameObject* Object(const std::string& name, glm::vec3 pos, GameObject* parent = nullptr) {
         GameObject* o = engine.CreateObject(name, parent);
-        o->localPosition = pos;
+        o->SetLocalPosition(pos);
         return o;
     }
     Recorder* Record(GameObject* o) {

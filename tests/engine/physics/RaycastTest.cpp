@@ -79,7 +79,7 @@ TEST_F(RaycastTest, ShapesGiveTheirSurfacePointAndNormal) {
     capsule->height = 3.0f;
     capsule->direction = CapsuleCollider::Axis::Z;
     GameObject* crate = Object("crate", {0, 60, 0});
-    crate->localRotation = glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0));
+    crate->SetLocalRotation(glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0)));
     Box(crate, {2, 2, 2}, false);
     const float s = std::sqrt(0.5f);
     const std::vector<Case> cases = {
@@ -114,7 +114,7 @@ TEST_F(RaycastTest, CastAgainstOneColliderIgnoresTheOthers) {
     EXPECT_NEAR(hit->distance, 10.0f, 1e-4f);
     EXPECT_FALSE(farBox->Raycast(ray, 9.0f));
     // It reads the transform now, not at the last step.
-    farWall->localPosition.x = 20.5f;
+    farWall->SetLocalPosition({20.5f, farWall->LocalPosition().y, farWall->LocalPosition().z});
     EXPECT_NEAR(farBox->Raycast(ray, 100)->distance, 20.0f, 1e-4f);
     farBox->SetEnabled(false);
     EXPECT_FALSE(farBox->Raycast(ray, 100));
@@ -122,11 +122,12 @@ TEST_F(RaycastTest, CastAgainstOneColliderIgnoresTheOthers) {
 
 TEST_F(RaycastTest, WorldQueriesSeeTheLastStepUntilSynced) {
     Step();
-    nearWall->localPosition.y = 50; // moved by code after the step, not yet seen
+    nearWall->SetLocalPosition({nearWall->LocalPosition().x, 50,
+                                nearWall->LocalPosition().z}); // moved by code after the step, not yet seen
     EXPECT_EQ(World().Raycast({0, 0, 0}, {1, 0, 0}, 100)->collider->Object().Name(), "near");
     World().SyncTransforms();
     EXPECT_EQ(World().Raycast({0, 0, 0}, {1, 0, 0}, 100)->collider->Object().Name(), "far");
-    nearWall->localPosition.y = 0;
+    nearWall->SetLocalPosition({nearWall->LocalPosition().x, 0, nearWall->LocalPosition().z});
     Step();
     EXPECT_EQ(World().Raycast({0, 0, 0}, {1, 0, 0}, 100)->collider->Object().Name(), "near");
 }

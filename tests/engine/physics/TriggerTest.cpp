@@ -50,14 +50,14 @@ TEST_F(TriggerTest, EnterStayExitFollowTheOverlapStepByStep) {
         {0.0f, {"pad:enter:fish", "fish:enter:pad"}},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
-        fish->localPosition.x = cases[i].x;
+        fish->SetLocalPosition({cases[i].x, fish->LocalPosition().y, fish->LocalPosition().z});
         Step();
         EXPECT_EQ(Take(), cases[i].expected) << "step " << i << " at x = " << cases[i].x;
     }
 }
 
 TEST_F(TriggerTest, SwitchingOnInsideAnOverlapGivesAnEnter) {
-    fish->localPosition = {0, 0, 0};
+    fish->SetLocalPosition({0, 0, 0});
     fishCol->SetEnabled(false);
     Step(2);
     EXPECT_TRUE(Take().empty());
@@ -92,7 +92,7 @@ TEST_F(TriggerTest, LeavingEndsTheOverlapAndOnlyTheLivePartnerHearsTheExit) {
         Log events;
         auto make = [&](const char* name, glm::vec3 pos) {
             GameObject* o = local.CreateObject(name);
-            o->localPosition = pos;
+            o->SetLocalPosition(pos);
             o->AddComponent<Recorder>()->log = &events;
             return o;
         };
@@ -164,7 +164,7 @@ TEST_F(TriggerTest, ASceneUnloadInsideAHandlerEndsDeliveryQuietly) {
     Sphere(second, 0.5f, true);
     Record(second);
     pad->AddComponent<Unloader>();
-    fish->localPosition = {0, 0, 0};
+    fish->SetLocalPosition({0, 0, 0});
     Step();
     EXPECT_EQ(Take(), (Log{"pad:enter:fish"}));
     EXPECT_EQ(World().TriggerContactCount(), 0u);
@@ -181,7 +181,7 @@ TEST_F(TriggerTest, DisablingInsideAHandlerStopsTheRestOfThatPairsMessages) {
         void OnTriggerEnter(Collider&) override { target->SetEnabled(false); }
     };
     pad->AddComponent<SwitchOff>()->target = fishCol;
-    fish->localPosition = {0, 0, 0};
+    fish->SetLocalPosition({0, 0, 0});
     Step();
     EXPECT_EQ(Take(), (Log{"pad:enter:fish", "pad:exit:fish"}));
     Step();
@@ -202,7 +202,7 @@ TEST_F(TriggerTest, MessagesReachTheObjectHoldingTheBody) {
     Step();
     EXPECT_TRUE(Take().empty());
 
-    player->localPosition = {0, 0, 0};
+    player->SetLocalPosition({0, 0, 0});
     Step();
     // The fish sits on the pad at x = -5 and is not touched; the pad is.
     EXPECT_EQ(Take(), (Log{"pad:enter:zone", "zone:enter:pad", "player:enter:pad"}));
@@ -261,42 +261,42 @@ TEST_F(TriggerTest, SphereRadiusFollowsTheLargestAxisScale) {
         {glm::vec3(7.0f), 7.2f, false}, {{1.0f, 1.0f, 7.0f}, 6.5f, true}, // the largest axis decides, even
                                                                           // when it is another axis
     };
-    fish->localPosition = {100, 0, 0}; // out of the way
+    fish->SetLocalPosition({100, 0, 0}); // out of the way
     GameObject* zone = Object("zone", {0, 20, 0});
     Sphere(zone, 1.0f, true);
     GameObject* probe = Object("probe", {0, 20, 0});
     Sphere(probe, 0.1f, true);
     for (const Case& c : cases) {
-        zone->localScale = c.scale;
-        probe->localPosition = {c.probeX, 20, 0};
+        zone->SetLocalScale(c.scale);
+        probe->SetLocalPosition({c.probeX, 20, 0});
         Step();
         EXPECT_EQ(World().TriggerContactCount(), c.inside ? 1u : 0u)
             << "scale " << c.scale.x << "," << c.scale.z << " probe at " << c.probeX;
     }
     // The scale of a parent counts as well.
-    zone->localScale = glm::vec3(1.0f);
+    zone->SetLocalScale(glm::vec3(1.0f));
     GameObject* parent = Object("parent", {0, 20, 0});
     zone->SetParent(parent, false);
-    zone->localPosition = glm::vec3(0.0f);
-    parent->localScale = glm::vec3(7.0f);
-    probe->localPosition = {6.5f, 20, 0};
+    zone->SetLocalPosition(glm::vec3(0.0f));
+    parent->SetLocalScale(glm::vec3(7.0f));
+    probe->SetLocalPosition({6.5f, 20, 0});
     Step();
     EXPECT_EQ(World().TriggerContactCount(), 1u);
 }
 
 TEST_F(TriggerTest, BoxesTurnWithTheirObject) {
     // A 4 x 2 x 2 box turned 90 degrees about y reaches 2 along z and only 1 along x.
-    fish->localPosition = {100, 0, 0};
+    fish->SetLocalPosition({100, 0, 0});
     GameObject* gate = Object("gate", {0, 20, 0});
     Box(gate, {4, 2, 2}, true);
     GameObject* probe = Object("probe", {0, 20, 1.8f});
     Sphere(probe, 0.1f, true);
     Step();
     EXPECT_EQ(World().TriggerContactCount(), 0u);
-    gate->localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+    gate->SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
     Step();
     EXPECT_EQ(World().TriggerContactCount(), 1u);
-    probe->localPosition = {1.5f, 20, 0};
+    probe->SetLocalPosition({1.5f, 20, 0});
     Step();
     EXPECT_EQ(World().TriggerContactCount(), 0u);
 }
@@ -304,7 +304,7 @@ TEST_F(TriggerTest, BoxesTurnWithTheirObject) {
 TEST_F(TriggerTest, ManyMovingTriggersMatchAPairByPairCheck) {
     // Fish swim through a field of pads; every step the world's contacts equal the overlaps a
     // plain all-pairs test finds.
-    fish->localPosition = {1000, 0, 0};
+    fish->SetLocalPosition({1000, 0, 0});
     std::vector<GameObject*> movers;
     std::vector<Collider*> all{pad->GetComponent<Collider>(), fishCol};
     for (int i = 0; i < 12; ++i)
@@ -320,8 +320,8 @@ TEST_F(TriggerTest, ManyMovingTriggersMatchAPairByPairCheck) {
     for (int s = 0; s < 40; ++s) {
         for (size_t i = 0; i < movers.size(); ++i) {
             const float t = 0.1f * s + static_cast<float>(i);
-            movers[i]->localPosition = {16.5f + 15.0f * std::cos(t * 0.7f), 0.3f * std::sin(t),
-                                        16.5f + 15.0f * std::sin(t * 0.9f)};
+            movers[i]->SetLocalPosition(
+                {16.5f + 15.0f * std::cos(t * 0.7f), 0.3f * std::sin(t), 16.5f + 15.0f * std::sin(t * 0.9f)});
         }
         Step();
         size_t expected = 0;

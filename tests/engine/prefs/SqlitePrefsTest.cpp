@@ -1,12 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,10 +54,68 @@ public:
         sqlite3_close(db);
     }
 
+    // A writer that commits `values` and is killed before it closes: the commits live in the log
+    // (prefs.db-wal) only, with its shared-memory index beside it.
+    void LeaveCommitsInTheLog(const std::vector<std::pair<std::string, int32_t>>& values) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SqlitePrefs p(path, {[](const std::string&) {}, {}});
+            for (const auto& [key, value] : values)
+                p.SetInt(key, value);
+            if (!p.Save()) _exit(2);
+            raise(SIGKILL);
+            _exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_GT(std::filesystem::file_size(path + "-wal"), 0u);
+    }
+
+    // Every entry of the test folder other than the store's own files, sorted.
+    std::vector<std::string> Aside() const {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path)) {
+            const std::string name = e.path().filename().string();
+            if (name != "prefs.db" && name != "prefs.db-wal" && name != "prefs.db-shm") out.push_back(name);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    void Reset() {
+        std::filesystem::remove_all(dir.path);
+        std::filesystem::create_directories(dir.path);
+        warnings.clear();
+    }
+
     TempDir dir;
     std::string path = dir.File("prefs.db");
     std::vector<std::string> warnings;
 };
+
+// Runs `body` in a child process, as an unprivileged user when the test runs as root (permission
+// bits do not stop root), and gives its exit status; -1 when no such user can be taken on.
+int RunUnprivileged(const std::filesystem::path& dir, const std::function<int()>& body) {
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        if (::geteuid() == 0) {
+            constexpr uid_t kNobody = 65534;
+            std::error_code ec;
+            for (const auto& e : std::filesystem::recursive_directory_iterator(dir, ec))
+                if (::lchown(e.path().c_str(), kNobody, kNobody) != 0) _exit(100);
+            if (::chown(dir.c_str(), kNobody, kNobody) != 0 || ::setgid(kNobody) != 0 ||
+                ::setuid(kNobody) != 0)
+                _exit(100);
+        }
+        _exit(body());
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status) == 100 ? -1 : WEXITSTATUS(status);
+}
 
 } // namespace
 
@@ -296,7 +365,7 @@ TEST_F(SqlitePrefsTest, AFileThatIsNotAStoreIsMovedAsideAndAFreshStoreStarts) {
             p->SetInt("Fresh", 1);
             EXPECT_TRUE(p->Save());
         }
-        EXPECT_EQ(ReadAll(aside), before) << "the unreadable file must be kept byte for byte";
+        EXPECT_EQ(ReadAll(aside + "/prefs.db"), before) << "the unreadable file must be kept byte for byte";
         ASSERT_EQ(warnings.size(), 1u);
         EXPECT_NE(warnings[0].find(aside), std::string::npos) << warnings[0];
         EXPECT_EQ(warnings[0].find('\n'), std::string::npos);
@@ -311,22 +380,14 @@ TEST_F(SqlitePrefsTest, ASecondUnreadableFileGetsACounterAndItsLogMovesWithIt) {
     { auto p = Open(); }
     WriteAll(path, "second bad file");
     WriteAll(path + "-wal", "its log");
+    WriteAll(path + "-shm", "its index");
     auto p = Open();
     const std::string first = path + ".unreadable-20261222T204818";
     EXPECT_EQ(p->MovedAsidePath(), first + "-2");
-    EXPECT_EQ(ReadAll(first), "first bad file");
-    EXPECT_EQ(ReadAll(first + "-2"), "second bad file");
-    EXPECT_EQ(ReadAll(first + "-2-wal"), "its log");
-    p->SetInt("A", 1);
-    EXPECT_TRUE(p->Save());
-}
-
-TEST_F(SqlitePrefsTest, DirectoryInTheWayIsMovedAside) {
-    std::filesystem::create_directories(path);
-    WriteAll(path + "/inside", "kept");
-    auto p = Open();
-    EXPECT_EQ(p->GetOpenResult(), SqlitePrefs::OpenResult::MovedAside);
-    EXPECT_EQ(ReadAll(p->MovedAsidePath() + "/inside"), "kept");
+    EXPECT_EQ(ReadAll(first + "/prefs.db"), "first bad file");
+    EXPECT_EQ(ReadAll(first + "-2/prefs.db"), "second bad file");
+    EXPECT_EQ(ReadAll(first + "-2/prefs.db-wal"), "its log");
+    EXPECT_EQ(ReadAll(first + "-2/prefs.db-shm"), "its index");
     p->SetInt("A", 1);
     EXPECT_TRUE(p->Save());
 }
@@ -365,4 +426,275 @@ TEST_F(SqlitePrefsTest, WithoutAUsableFileValuesLiveInMemoryAndSaveFails) {
     EXPECT_EQ(p->GetInt("A"), 3);
     EXPECT_FALSE(p->Save());
     EXPECT_FALSE(std::filesystem::exists(dir.path / "missing"));
+}
+
+TEST_F(SqlitePrefsTest, ALogWithoutItsStoreIsMovedAsideNeverReset) {
+    LeaveCommitsInTheLog({{"Cash", 500}, {"Level_", 4}});
+    const std::string log = ReadAll(path + "-wal");
+    // The store went away without its log, as a kill between two renames of a move used to leave it.
+    const std::string elsewhere = dir.File("elsewhere.db");
+    std::filesystem::rename(path, elsewhere);
+    const std::string aside = path + ".orphaned-20261222T204818";
+    {
+        auto p = Open();
+        EXPECT_EQ(p->GetOpenResult(), SqlitePrefs::OpenResult::Created);
+        EXPECT_EQ(p->MovedAsidePath(), aside);
+        EXPECT_TRUE(p->Entries().empty());
+        p->SetInt("Fresh", 1);
+        EXPECT_TRUE(p->Save());
+    }
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(aside), std::string::npos) << warnings[0];
+    EXPECT_EQ(ReadAll(aside + "/prefs.db-wal"), log) << "the log is kept byte for byte";
+    EXPECT_TRUE(std::filesystem::exists(aside + "/prefs.db-shm"));
+
+    // Put back together, store and log still hold the commits.
+    std::filesystem::rename(elsewhere, aside + "/prefs.db");
+    SqlitePrefs joined(aside + "/prefs.db", {[](const std::string&) {}, {}});
+    EXPECT_EQ(joined.GetInt("Cash"), 500);
+    EXPECT_EQ(joined.GetInt("Level_"), 4);
+}
+
+// Each start is a child process that is killed at the k-th step of moving files aside; the next
+// start (not killed) must find every file, all of them together in one dated folder, and work.
+TEST_F(SqlitePrefsTest, AKillAtAnyStepOfMovingAsideLosesNoFileAndTheNextStartWorks) {
+    const struct {
+        const char* name;
+        bool withStore;
+        const char* folder;
+    } cases[] = {
+        {"an unreadable store with its log", true, "prefs.db.unreadable-20261222T204818"},
+        {"a log without its store", false, "prefs.db.orphaned-20261222T204818"},
+    };
+    for (const auto& c : cases) {
+        bool reachedTheEnd = false;
+        for (int killAt = 1; !reachedTheEnd && killAt < 20; ++killAt) {
+            SCOPED_TRACE(std::string(c.name) + ", killed at step " + std::to_string(killAt));
+            Reset();
+            if (c.withStore) WriteAll(path, "damaged store");
+            WriteAll(path + "-wal", "its log");
+            WriteAll(path + "-shm", "its index");
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                int steps = 0;
+                SqlitePrefsOptions o;
+                o.warn = [](const std::string&) {};
+                o.now = [] { return kNow; };
+                o.onRecoveryStep = [&](const std::string&) {
+                    if (++steps == killAt) raise(SIGKILL);
+                };
+                SqlitePrefs p(path, std::move(o));
+                _exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            reachedTheEnd = WIFEXITED(status);
+
+            auto p = Open();
+            EXPECT_NE(p->GetOpenResult(), SqlitePrefs::OpenResult::Unreadable);
+            EXPECT_TRUE(p->Entries().empty());
+            p->SetInt("After", 1);
+            EXPECT_TRUE(p->Save());
+            ASSERT_EQ(Aside(), std::vector<std::string>{c.folder}) << "one folder, no staging left";
+            const std::string folder = dir.File(c.folder);
+            if (c.withStore) EXPECT_EQ(ReadAll(folder + "/prefs.db"), "damaged store");
+            EXPECT_EQ(ReadAll(folder + "/prefs.db-wal"), "its log");
+            EXPECT_EQ(ReadAll(folder + "/prefs.db-shm"), "its index");
+        }
+        EXPECT_TRUE(reachedTheEnd) << c.name;
+    }
+}
+
+TEST_F(SqlitePrefsTest, OnlyRegularFilesAreOpenedAnythingElseIsSetAside) {
+    // A pipe that no one writes would hang the start; the alarm ends a run that hangs.
+    alarm(60);
+    auto makePipe = [](const std::string& p) {
+        ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0) << std::strerror(errno);
+    };
+    auto makeSocket = [](const std::string& p) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, p.c_str(), sizeof addr.sun_path - 1);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0) << std::strerror(errno);
+        ::close(fd);
+    };
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    } things[] = {
+        {"a named pipe", makePipe},
+        {"a socket", makeSocket},
+        {"a folder",
+         [](const std::string& p) {
+             std::filesystem::create_directories(p);
+             WriteAll(p + "/inside", "kept");
+         }},
+        {"a link that leads nowhere",
+         [](const std::string& p) { std::filesystem::create_symlink("/nonexistent/prefs.db", p); }},
+    };
+    for (const auto& thing : things) {
+        SCOPED_TRACE(thing.name);
+        // At the store's own path: moved aside whole, and a fresh store starts.
+        Reset();
+        thing.make(path);
+        {
+            auto p = Open();
+            EXPECT_EQ(p->GetOpenResult(), SqlitePrefs::OpenResult::MovedAside);
+            const auto kept = std::filesystem::symlink_status(p->MovedAsidePath() + "/prefs.db");
+            EXPECT_TRUE(std::filesystem::exists(kept)) << "the thing is kept, not removed";
+            EXPECT_FALSE(std::filesystem::is_regular_file(kept));
+            p->SetInt("A", 1);
+            EXPECT_TRUE(p->Save());
+        }
+        // At a log's or index's path beside a good store: renamed out of the way, the store keeps
+        // its values and saves.
+        for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+            SCOPED_TRACE(suffix);
+            Reset();
+            {
+                auto p = Open();
+                p->SetInt("Cash", 70);
+                ASSERT_TRUE(p->Save());
+            }
+            thing.make(path + suffix);
+            auto p = Open();
+            EXPECT_EQ(p->GetOpenResult(), SqlitePrefs::OpenResult::Opened);
+            EXPECT_EQ(p->GetInt("Cash"), 70);
+            EXPECT_TRUE(std::filesystem::exists(
+                std::filesystem::symlink_status(path + suffix + ".unusable-20261222T204818")));
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_NE(warnings[0].find("not a regular file"), std::string::npos) << warnings[0];
+            p->SetInt("Cash", 71);
+            EXPECT_TRUE(p->Save());
+        }
+    }
+    alarm(0);
+}
+
+TEST_F(SqlitePrefsTest, ACompanionLeftReadOnlyIsMadeWritableSoSavesWorkAgain) {
+    // The chain that leaves it: a log from a killed run, then a run while the store is read-only
+    // makes the index with the store's read-only mode; then the store is writable again.
+    auto chain = [this]() -> int {
+        LeaveCommitsInTheLog({{"Cash", 300}});
+        std::filesystem::remove(path + "-shm");
+        if (::chmod(path.c_str(), 0444) != 0) return 10;
+        {
+            auto p = Open();
+            if (p->GetInt("Cash") != 300) return 11;
+        }
+        if (::chmod(path.c_str(), 0644) != 0) return 12;
+        warnings.clear();
+        {
+            auto p = Open();
+            struct stat st {};
+            if (::stat((path + "-shm").c_str(), &st) != 0 || !(st.st_mode & S_IWUSR)) return 13;
+            p->SetInt("Cash", 301);
+            if (!p->Save()) return 14;
+        }
+        auto p = Open();
+        return p->GetInt("Cash") == 301 ? 0 : 15;
+    };
+    EXPECT_EQ(chain(), 0) << "as the test's own user";
+    Reset();
+    const int unprivileged = RunUnprivileged(dir.path, chain);
+    if (unprivileged == -1) GTEST_SKIP() << "no unprivileged user to run the chain as (needs uid 65534)";
+    EXPECT_EQ(unprivileged, 0) << "as an unprivileged user, whom the read-only mode really stops";
+}
+
+TEST_F(SqlitePrefsTest, LookingReadsEverythingAndChangesNothing) {
+    auto snapshot = [this] {
+        std::map<std::string, std::string> files;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path))
+            files[e.path().filename().string()] =
+                std::filesystem::is_regular_file(e.path()) ? ReadAll(e.path().string()) : "";
+        return files;
+    };
+    auto look = [this] {
+        SqlitePrefsOptions o;
+        o.warn = [this](const std::string& line) { warnings.push_back(line); };
+        o.readOnly = true;
+        return std::make_unique<SqlitePrefs>(path, std::move(o));
+    };
+    // A store whose latest commits are still in its log, without its index.
+    LeaveCommitsInTheLog({{"Cash", 90}});
+    std::filesystem::remove(path + "-shm");
+    auto before = snapshot();
+    {
+        auto p = look();
+        EXPECT_EQ(p->GetOpenResult(), SqlitePrefs::OpenResult::Opened);
+        EXPECT_EQ(p->GetInt("Cash"), 90);
+        p->SetInt("Cash", 1);
+        EXPECT_FALSE(p->Save());
+    }
+    EXPECT_EQ(snapshot(), before);
+
+    // A damaged store and a log without its store are reported, not moved.
+    for (bool withStore : {true, false}) {
+        SCOPED_TRACE(withStore);
+        Reset();
+        if (withStore) WriteAll(path, "damaged store");
+        WriteAll(path + "-wal", "its log");
+        before = snapshot();
+        auto p = look();
+        EXPECT_EQ(p->GetOpenResult(),
+                  withStore ? SqlitePrefs::OpenResult::Unreadable : SqlitePrefs::OpenResult::MemoryOnly);
+        EXPECT_TRUE(p->Entries().empty());
+        if (withStore) EXPECT_EQ(p->Problem(), "file is not a database");
+        if (!withStore) EXPECT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+// A full disk must not look like a fresh install: the store is read as it is, the game plays on,
+// and the first save after space returns writes everything.
+TEST_F(SqlitePrefsTest, OnAFullDiskTheStoreIsReadAndSavedOnceSpaceReturns) {
+    if (::mount("tmpfs", dir.path.c_str(), "tmpfs", 0, "size=512k,mode=0700") != 0)
+        GTEST_SKIP() << "needs to mount a small tmpfs to fill (root with CAP_SYS_ADMIN): "
+                     << std::strerror(errno);
+    struct Unmount {
+        std::string at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{dir.path.string()};
+    {
+        auto p = Open();
+        p->SetInt("Cash", 1200);
+        p->SetString("QuitTime_", "2026-12-22T20:48:18.000");
+        ASSERT_TRUE(p->Save());
+    }
+    LeaveCommitsInTheLog({{"Gems", 7}});
+    std::filesystem::remove(path + "-shm");
+    const std::string filler = dir.File("filler");
+    {
+        const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        const std::string block(4096, 'x');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        const std::string small(64, 'x');
+        while (::write(fd, small.data(), small.size()) > 0) {
+        }
+        ::close(fd);
+    }
+    warnings.clear();
+    auto p = Open();
+    EXPECT_EQ(p->GetOpenResult(), SqlitePrefs::OpenResult::Opened);
+    EXPECT_FALSE(p->Writable());
+    EXPECT_FALSE(p->Problem().empty());
+    EXPECT_EQ(p->GetInt("Cash"), 1200);
+    EXPECT_EQ(p->GetInt("Gems"), 7) << "commits still in the log are read too";
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_NE(warnings.back().find("cannot be written"), std::string::npos) << warnings.back();
+
+    p->SetInt("Cash", 1500);
+    EXPECT_FALSE(p->Save());
+    EXPECT_EQ(p->PendingChanges(), 1u);
+    std::filesystem::remove(filler);
+    EXPECT_TRUE(p->Save());
+    EXPECT_TRUE(p->Writable());
+    p.reset();
+    auto reopened = Open();
+    EXPECT_EQ(reopened->GetInt("Cash"), 1500);
+    EXPECT_EQ(reopened->GetInt("Gems"), 7);
 }

@@ -22,8 +22,8 @@ protected:
     Camera* MakeCamera(glm::vec3 position, glm::vec3 euler, std::string tag = "MainCamera") {
         GameObject* o = engine.CreateObject("cam");
         o->SetTag(std::move(tag));
-        o->localPosition = position;
-        o->localRotation = EulerDegrees(euler);
+        o->SetLocalPosition(position);
+        o->SetLocalRotation(EulerDegrees(euler));
         return o->AddComponent<Camera>();
     }
     void SetUp() override { engine.State<Screen>() = Screen{1280, 720}; }

@@ -115,7 +115,7 @@ TEST_F(RenderComponentsTest, EffectPlaysOnAwakeAndHidingItClears) {
 
 TEST_F(RenderComponentsTest, ParticlesFollowTheEffectAndFadeWithAge) {
     ParticleEffect* fx = MakeEffect(1.0f, 1.0f, true);
-    fx->Object().localPosition = {10, 0, 0};
+    fx->Object().SetLocalPosition({10, 0, 0});
     fx->speed = 1.0f;
     fx->coneAngle = 0.0f;
     fx->burst = 3;
@@ -152,9 +152,9 @@ TEST_F(RenderComponentsTest, MeshRendererMainColourAndNamedProperties) {
 
 TEST_F(RenderComponentsTest, MeshBoundsCoverTheTransformedShape) {
     GameObject* o = engine.CreateObject("m");
-    o->localPosition = {1, 2, 3};
-    o->localScale = {2, 1, 4};
-    o->localRotation = EulerDegrees({0, 90, 0});
+    o->SetLocalPosition({1, 2, 3});
+    o->SetLocalScale({2, 1, 4});
+    o->SetLocalRotation(EulerDegrees({0, 90, 0}));
     auto* r = o->AddComponent<MeshRenderer>();
     Bounds b = r->WorldBounds();
     EXPECT_NEAR(b.center.x, 1, 1e-5f);
@@ -167,7 +167,7 @@ TEST_F(RenderComponentsTest, MeshBoundsCoverTheTransformedShape) {
 
 TEST_F(RenderComponentsTest, LinePositionsOutsideTheCountAreIgnoredAndLocalPointsMove) {
     GameObject* o = engine.CreateObject("line");
-    o->localPosition = {0, 5, 0};
+    o->SetLocalPosition({0, 5, 0});
     auto* line = o->AddComponent<LineRenderer>();
     line->SetPositionCount(2);
     line->SetPosition(1, {1, 0, 0});
@@ -186,13 +186,13 @@ TEST_F(RenderComponentsTest, TrailRecordsWhileEmittingAndForgetsOldPoints) {
     auto* trail = o->AddComponent<TrailRenderer>();
     trail->time = 0.5f;
     for (int i = 0; i < 10; ++i) {
-        o->localPosition.x += 1.0f;
+        o->SetLocalPosition(o->LocalPosition() + glm::vec3(1.0f, 0.0f, 0.0f));
         engine.Step(kFrame);
     }
     EXPECT_EQ(trail->Points().size(), 10u);
     EXPECT_EQ(trail->Points().back().position.x, 10.0f);
     trail->emitting = false;
-    o->localPosition.x += 1.0f;
+    o->SetLocalPosition(o->LocalPosition() + glm::vec3(1.0f, 0.0f, 0.0f));
     engine.Step(kFrame);
     EXPECT_EQ(trail->Points().back().position.x, 10.0f);
     Advance(0.5f);

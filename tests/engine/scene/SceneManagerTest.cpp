@@ -101,7 +101,7 @@ TEST_F(SceneManagerTest, EveryActiveObjectIsCreatedBeforeAnyStarts) {
         << "a later root is wired and in the world at the first creation hook";
     EXPECT_EQ(canvas->Tag(), "UI");
     EXPECT_EQ(engine.Find("Player")->Scene(), 2);
-    EXPECT_EQ(engine.Find("Player")->localScale, glm::vec3(2));
+    EXPECT_EQ(engine.Find("Player")->LocalScale(), glm::vec3(2));
     engine.Step(kFrame);
     EXPECT_EQ(std::vector<std::string>(log.begin() + 6, log.end()),
               (std::vector<std::string>{"canvas:start", "cover:start", "player:start", "canvas:update",

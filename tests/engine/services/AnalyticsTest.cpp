@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -91,4 +96,34 @@ TEST_F(AnalyticsTest, WithoutAWritableLogEventsStayInMemory) {
     // JSON has no infinity; the line still parses.
     const auto j = nlohmann::json::parse(Analytics::ToJsonLine(analytics.Events()[1]));
     EXPECT_TRUE(j["value"].is_null());
+}
+
+TEST_F(AnalyticsTest, ALogPathThatIsNotARegularFileIsSkippedNotOpened) {
+    // A pipe with no reader would block the open; the alarm ends a run that hangs there.
+    alarm(30);
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    } things[] = {
+        {"a named pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"a folder", [](const std::string& p) { std::filesystem::create_directories(p); }},
+        {"a link to a pipe",
+         [this](const std::string& p) {
+             ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
+             std::filesystem::create_symlink(dir.File("pipe"), p);
+         }},
+    };
+    for (const auto& thing : things) {
+        SCOPED_TRACE(thing.name);
+        const std::string path = dir.File(std::string("log-") + std::to_string(&thing - things));
+        thing.make(path);
+        const size_t reported = log.Lines().size();
+        EXPECT_FALSE(analytics.SetLogFile(path));
+        ASSERT_EQ(log.Lines().size(), reported + 1);
+        EXPECT_NE(log.Lines().back().find("not a regular file"), std::string::npos) << log.Lines().back();
+        analytics.DesignEvent("Tip_Collect", 0.0f);
+        EXPECT_FALSE(analytics.Events().empty()) << "events are still recorded in memory";
+        std::filesystem::remove(dir.File("pipe"));
+    }
+    alarm(0);
 }

@@ -10,7 +10,7 @@
 using namespace eng;
 
 TEST(QuitSignal, InterruptAndTerminateSetTheFlagInsteadOfEndingTheProcess) {
-    for (int sig : {SIGINT, SIGTERM}) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
         QuitSignal::Clear();
         ASSERT_TRUE(QuitSignal::Install());
         EXPECT_FALSE(QuitSignal::Requested());

@@ -88,3 +88,24 @@ TEST(DateTime, ArithmeticOverTheWholeRangeNeitherOverflowsNorWraps) {
     EXPECT_EQ(DateTime::MinValue().AddSeconds(-1.0), DateTime::MinValue());
     EXPECT_EQ(now.AddSeconds(std::nan("")), now);
 }
+
+TEST(DateTime, TextOfMomentsOutsideTheCalendarIsClampedToItsEnds) {
+    constexpr int64_t lowest = std::numeric_limits<int64_t>::min();
+    constexpr int64_t highest = std::numeric_limits<int64_t>::max();
+    const struct {
+        int64_t ms;
+        const char* text;
+    } cases[] = {
+        {lowest, "0001-01-01T00:00:00.000"},
+        {lowest + 1, "0001-01-01T00:00:00.000"},
+        {DateTime::MinValue().ms - 1, "0001-01-01T00:00:00.000"},
+        {highest, "9999-12-31T23:59:59.999"},
+        {highest - 86399999, "9999-12-31T23:59:59.999"},
+        {DateTime::MaxValue().ms + 1, "9999-12-31T23:59:59.999"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = DateTime{c.ms}.ToText();
+        EXPECT_EQ(text, c.text) << c.ms;
+        EXPECT_TRUE(DateTime::Parse(text).has_value()) << text;
+    }
+}

@@ -85,11 +85,11 @@ TEST_F(RectTransformTest, OffsetsMeasureEdgesFromTheAnchorCorners) {
 
 TEST_F(RectTransformTest, ObjectScaleAndRotationTransformTheRectangle) {
     RectTransform* child = AddRect("child", {50, 0}, {100, 50}, &panel->Object());
-    panel->Object().localScale = glm::vec3(2.0f);
+    panel->Object().SetLocalScale(glm::vec3(2.0f));
     ExpectRect(child->CanvasRect(), {100 + 100 - 100, 50 - 50}, {200, 100});
 
-    panel->Object().localScale = glm::vec3(1.0f);
-    panel->Object().localRotation = AngleAxisDegrees(90.0f, {0, 0, 1});
+    panel->Object().SetLocalScale(glm::vec3(1.0f));
+    panel->Object().SetLocalRotation(AngleAxisDegrees(90.0f, {0, 0, 1}));
     // Turned a quarter about the panel's pivot: the child now sits above it, standing upright.
     ExpectRect(child->CanvasRect(), {100 - 25, 50 + 50 - 50}, {50, 100});
     EXPECT_TRUE(child->RectContains({100, 140}));
@@ -101,12 +101,12 @@ TEST_F(RectTransformTest, TransformMirrorsTheAnchoredPositionBothWays) {
     rt->SetAnchors({0, 0}, {0, 0});
     rt->SetAnchoredPosition({30, 20});
     // The panel's lower-left corner is (-200, -100) from its pivot.
-    EXPECT_EQ(glm::vec2(rt->Object().localPosition), glm::vec2(-170, -80));
+    EXPECT_EQ(glm::vec2(rt->Object().LocalPosition()), glm::vec2(-170, -80));
 
-    rt->Object().localPosition = glm::vec3(0.0f, 0.0f, 5.0f); // e.g. a pool resetting the instance
+    rt->Object().SetLocalPosition(glm::vec3(0.0f, 0.0f, 5.0f)); // e.g. a pool resetting the instance
     EXPECT_EQ(rt->AnchoredPosition(), glm::vec2(200, 100));
     ExpectRect(rt->CanvasRect(), {100 - 20, 50 - 20}, {40, 40});
-    EXPECT_EQ(rt->Object().localPosition.z, 5.0f);
+    EXPECT_EQ(rt->Object().LocalPosition().z, 5.0f);
 }
 
 TEST_F(RectTransformTest, ResizedScreenKeepsCornerElementsInTheirCorners) {
@@ -120,7 +120,7 @@ TEST_F(RectTransformTest, ResizedScreenKeepsCornerElementsInTheirCorners) {
     engine.Step(kDt);
     ExpectRect(badge->CanvasRect(), {390 - 100, 290 - 60}, {100, 60});
     EXPECT_EQ(badge->AnchoredPosition(), glm::vec2(-10, -10));
-    EXPECT_EQ(glm::vec2(badge->Object().localPosition), glm::vec2(390, 290));
+    EXPECT_EQ(glm::vec2(badge->Object().LocalPosition()), glm::vec2(390, 290));
     // The screen canvas sits on the screen, so world positions of its elements are pixels.
     EXPECT_EQ(glm::vec2(badge->Object().Position()), glm::vec2(790, 590));
 }
@@ -137,7 +137,7 @@ TEST_F(RectTransformTest, ReparentingKeepsEitherTheScreenPlaceOrTheLocalValues) 
     ExpectVec(icon->AnchoredPosition(), {-360, -410});
 
     icon->Object().SetParent(canvasObject, false);
-    ExpectVec(glm::vec2(icon->Object().localPosition), {-560, -510});
+    ExpectVec(glm::vec2(icon->Object().LocalPosition()), {-560, -510});
     ExpectVec(icon->CanvasPosition(), {-560, -510});
     ExpectVec(icon->AnchoredPosition(), {-60, -10});
 }

@@ -63,7 +63,7 @@ TEST_F(UiDriverTest, WorldSpaceCanvasIsPressedThroughTheEventCamera) {
     auto* world = worldObject->AddComponent<Canvas>();
     world->renderMode = CanvasRenderMode::WorldSpace;
     world->referenceSize = {200, 100};
-    worldObject->localScale = glm::vec3(0.01f);
+    worldObject->SetLocalScale(glm::vec3(0.01f));
     Button* gem = AddButton("Gem", {50, 0}, {60, 60}, worldObject);
     uitest::ClickCounter gems;
     gems.Watch(gem);

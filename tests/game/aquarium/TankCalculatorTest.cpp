@@ -12,7 +12,7 @@ class TankCalculatorTest : public ::testing::Test {
 protected:
     TankCalculator_Cube* Box(glm::vec3 at, glm::vec3 size, glm::vec3 offset = glm::vec3(0.0f)) {
         auto* o = engine.CreateDetached("Box");
-        o->localPosition = at;
+        o->SetLocalPosition(at);
         auto* box = o->AddComponent<TankCalculator_Cube>();
         box->Size = size;
         box->Offset = offset;
@@ -21,7 +21,7 @@ protected:
     }
     TankCalculator_Cylinder* Cylinder(glm::vec3 at, float radius, float height) {
         auto* o = engine.CreateDetached("Cylinder");
-        o->localPosition = at;
+        o->SetLocalPosition(at);
         auto* c = o->AddComponent<TankCalculator_Cylinder>();
         c->Radius = radius;
         c->Height = height;
@@ -84,7 +84,7 @@ TEST_F(TankCalculatorTest, BoxBoundsAreFixedWhereTheAreaWasCreated) {
     TankCalculator_Cube* box = Box({10, 0, 0}, {4, 1, 4}, {0, 0, 2});
     EXPECT_EQ(box->XRange, glm::vec2(8, 12));
     EXPECT_EQ(box->ZRange, glm::vec2(0, 4));
-    box->Object().localPosition = {100, 0, 0};
+    box->Object().SetLocalPosition({100, 0, 0});
     EXPECT_TRUE(box->IsInTank({10, 0, 2}));
 }
 
@@ -108,7 +108,7 @@ TEST_F(TankCalculatorTest, SurfaceHeightRisesOverGroundWithinReachOnly) {
     TankCalculator_Cube* box = Box({0, 0.5f, 0}, {20, 1, 20}); // water at 0
     auto rock = [&](float top, glm::vec3 at) {
         auto* o = engine.CreateObject("Rock");
-        o->localPosition = at + glm::vec3(0, top - 0.5f, 0);
+        o->SetLocalPosition(at + glm::vec3(0, top - 0.5f, 0));
         auto* col = o->AddComponent<eng::BoxCollider>();
         box->TankCols.emplace_back(col);
     };

@@ -70,7 +70,7 @@ TEST_F(ForwardersTest, TriggerForwardersPassTheOtherColliderAndTheirObject) {
     EXPECT_EQ(TakeLog(), (Log{"Touched:W@Pad", "Log:7"}));
     Step();
     EXPECT_EQ(TakeLog(), Log{"Touched:W@Pad"});
-    w->localPosition.x = 5.0f;
+    w->SetLocalPosition({5.0f, w->LocalPosition().y, w->LocalPosition().z});
     Step();
     // A plain operation asked for the passed argument gets none: a contact is no plain value.
     EXPECT_EQ(TakeLog(), (Log{"Touched:W@Pad", "Log:"}));

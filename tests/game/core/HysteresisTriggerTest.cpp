@@ -33,7 +33,7 @@ protected:
     // Puts the figure at x (a figure's sphere of 0.25 touches the small zone from 2.25 in) and
     // returns what one physics step raised.
     std::vector<std::string> At(eng::GameObject* figure, float x) {
-        figure->localPosition = {x, 0.0f, 0.0f};
+        figure->SetLocalPosition({x, 0.0f, 0.0f});
         events.clear();
         Step();
         return events;

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "game/analytics/AnalyticsSink.h"
 #include "game/core/LevelLoad.h"
+#include "game/core/RoutineHost.h"
 #include "game/core/SaveData.h"
 #include "game/support/FakeScenes.h"
 #include "game/ui/ScreenCover.h"
@@ -41,6 +42,12 @@ struct LateWriter : eng::Component {
         GetEngine().GetPrefs().SetInt(LevelLoad::WorldKey() + "LateRoutine", 1);
     }
 };
+
+// A payout handed to the run-wide routine host: it outlives its starter and writes a while later.
+eng::Routine HostPayout(std::string suffix, float after) {
+    co_await eng::WaitSeconds{after};
+    eng::Engine::Get().GetPrefs().SetInt(LevelLoad::WorldKey() + suffix, 1);
+}
 
 class HubTest : public ::testing::Test {
 protected:
@@ -305,6 +312,27 @@ TEST_F(HubTest, OldSceneCannotWriteUnderTheNextWorldsKey) {
     EXPECT_EQ(LevelLoad::WorldKey(), "World_2");
     EXPECT_FALSE(Prefs().HasKey("World_2LateRoutine"));
     EXPECT_FALSE(Prefs().HasKey("World_2LateCall"));
+}
+
+TEST_F(HubTest, HostRoutinesOutliveTheirStarterButNeverWriteIntoTheNextWorld) {
+    Boot();
+    EnterFirstWorld();
+    auto* starter = engine->CreateObject("Starter");
+    game::RoutineHost::RunRoutine(HostPayout("Kept", 0.2f));
+    engine->Destroy(starter);
+    Seconds(0.3f);
+    EXPECT_TRUE(Prefs().HasKey("World_1Kept")) << "the host's work outlives whoever started it";
+
+    game::RoutineHost::RunRoutine(HostPayout("Payout", 0.5f)); // due after the key switch at 0.35 s
+    LevelLoad::LoadLevel(3);
+    Seconds(2.0f);
+    EXPECT_EQ(LevelLoad::WorldKey(), "World_2");
+    EXPECT_FALSE(Prefs().HasKey("World_2Payout"));
+
+    // The host still serves the new world.
+    game::RoutineHost::RunRoutine(HostPayout("Next", 0.1f));
+    Seconds(0.2f);
+    EXPECT_TRUE(Prefs().HasKey("World_2Next"));
 }
 
 TEST_F(HubTest, OnlyWorldIndicesAreLoadedOrRemembered) {

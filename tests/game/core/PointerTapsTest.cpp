@@ -31,7 +31,7 @@ TEST(PointerTaps, PressAndReleaseOverTheSameObjectTapIt) {
     auto* cameraObject = engine.CreateObject("Camera");
     cameraObject->AddComponent<eng::Camera>()->isMain = true; // looks along +z from the origin
     auto* box = engine.CreateObject("Box");
-    box->localPosition = {0, 0, 10};
+    box->SetLocalPosition({0, 0, 10});
     box->AddComponent<eng::BoxCollider>()->size = {2, 2, 2};
     auto* tapped = box->AddComponent<Tapped>();
     engine.Step(1 / 60.f);

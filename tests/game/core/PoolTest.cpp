@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "engine/content/Registry.h"
@@ -16,6 +17,12 @@ constexpr float kFrame = 1.0f / 60.0f;
 struct Note : PooledComponent {
     int initiated = 0;
     void ObjectInitiated() override { ++initiated; }
+};
+
+// Counts its frames, so a test sees whether an instance taken from the pool still works.
+struct Ticker : PooledComponent {
+    int ticks = 0;
+    void OnUpdate() override { ++ticks; }
 };
 
 struct Effect : eng::Component {
@@ -35,6 +42,11 @@ protected:
             "Play", [](Effect& e, const eng::CallArg&) { ++e.plays; });
         engine.State<eng::ComponentRegistry>().RegisterOp<Effect>(
             "Stop", [](Effect& e, const eng::CallArg&) { ++e.stops; });
+        Pool::RegisterTemplate("Ticker", [this] {
+            auto* o = engine.CreateObject("Ticker");
+            o->AddComponent<Ticker>();
+            return o;
+        });
         Pool::RegisterTemplate("Splash", [this] {
             auto* o = engine.CreateObject("Splash");
             auto* p = o->AddComponent<ParticlePool>();
@@ -77,10 +89,10 @@ TEST_F(PoolTest, FirstRequestWarmsTheTemplatesPoolSizeAndReusesHiddenInstances) 
 
 TEST_F(PoolTest, ParentedRequestsPlaceTheInstance) {
     auto* parent = engine.CreateObject("Tray");
-    parent->localPosition = {10, 0, 0};
+    parent->SetLocalPosition({10, 0, 0});
     Pool& pool = Pool::Of("Note");
     auto* first = pool.Get(false);
-    first->Object().localPosition = {1, 2, 3};
+    first->Object().SetLocalPosition({1, 2, 3});
     first->Object().SetActive(false);
 
     auto* kept = pool.Get(parent, false);
@@ -90,7 +102,7 @@ TEST_F(PoolTest, ParentedRequestsPlaceTheInstance) {
     EXPECT_FALSE(placed->Object().ActiveSelf());
     EXPECT_EQ(placed->Object().Position(), glm::vec3(10, 1, 0));
     auto* reset = pool.Get(parent, true);
-    EXPECT_EQ(reset->Object().localPosition, glm::vec3(0));
+    EXPECT_EQ(reset->Object().LocalPosition(), glm::vec3(0));
 }
 
 TEST_F(PoolTest, AFreeInstanceIsHandedOutOnlyOnce) {
@@ -104,6 +116,48 @@ TEST_F(PoolTest, AFreeInstanceIsHandedOutOnlyOnce) {
     for (int i = 0; i < 4; ++i)
         handed.insert(pool.Get());
     EXPECT_EQ(handed.size(), 4u);
+}
+
+TEST_F(PoolTest, EveryWayBackLeavesAnInstanceThatWorksWhenTakenAgain) {
+    const struct {
+        const char* name;
+        std::function<void(Ticker&)> giveBack;
+    } ways[] = {
+        {"object hidden", [](Ticker& t) { t.Object().SetActive(false); }},
+        {"component switched off", [](Ticker& t) { t.SetEnabled(false); }},
+        {"switched off, then hidden",
+         [](Ticker& t) {
+             t.SetEnabled(false);
+             t.Object().SetActive(false);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        Pool& pool = Pool::Of("Ticker");
+        auto* t = pool.GetAs<Ticker>();
+        ASSERT_NE(t, nullptr);
+        way.giveBack(*t);
+        EXPECT_EQ(pool.FreeCount(), 1u);
+        EXPECT_EQ(pool.GetAs<Ticker>(), t) << "the free instance is reused";
+        EXPECT_TRUE(t->IsActiveAndEnabled());
+        const int before = t->ticks;
+        engine.Step(kFrame);
+        EXPECT_EQ(t->ticks, before + 1) << "it is updated again";
+        t->Object().SetActive(false);
+        EXPECT_EQ(pool.FreeCount(), 1u) << "and can go back once more";
+    }
+    EXPECT_EQ(Pool::Of("Ticker").Size(), 1u) << "no instance was lost along the way";
+
+    // A particle switched off still returns through Finish() and comes out working.
+    auto* splash = ParticlePool::Play("Splash", {}, 1.0f, false);
+    ASSERT_NE(splash, nullptr);
+    splash->SetEnabled(false);
+    splash->Finish();
+    EXPECT_EQ(ParticlePool::Play("Splash", {}, 1.0f, true), splash);
+    EXPECT_TRUE(splash->IsActiveAndEnabled());
+    engine.Run(31, kFrame);
+    EXPECT_FALSE(splash->IsPlaying()) << "its timed finish ran";
+    EXPECT_EQ(Pool::Of("Splash").FreeCount(), 1u);
 }
 
 TEST_F(PoolTest, InstancesOfAnUnloadedSceneAreDroppedAndRemade) {
@@ -133,7 +187,7 @@ TEST_F(PoolTest, ParticlesReturnThroughFinishNotByHiding) {
     auto* p = ParticlePool::Play("Splash", {1, 2, 3}, 2.0f, true);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->Object().Position(), glm::vec3(1, 2, 3));
-    EXPECT_EQ(p->Object().localScale, glm::vec3(2));
+    EXPECT_EQ(p->Object().LocalScale(), glm::vec3(2));
     EXPECT_TRUE(p->IsPlaying());
     auto* effect = p->Object().GetComponent<Effect>();
     EXPECT_EQ(effect->plays, 1);
@@ -158,11 +212,11 @@ TEST_F(PoolTest, ParticlesReturnThroughFinishNotByHiding) {
 TEST_F(PoolTest, ParticleAttachesAndFaces) {
     auto* p = ParticlePool::Play("Splash", {5, 5, 5}, 3.0f, false);
     auto* fish = engine.CreateObject("Fish");
-    fish->localPosition = {1, 0, 0};
+    fish->SetLocalPosition({1, 0, 0});
     p->Attach(fish);
     EXPECT_EQ(p->Object().Parent(), fish);
     EXPECT_EQ(p->Object().Position(), glm::vec3(1, 0, 0));
-    EXPECT_EQ(p->Object().localScale, glm::vec3(1));
+    EXPECT_EQ(p->Object().LocalScale(), glm::vec3(1));
     p->SetForward({1, 0, 0});
     EXPECT_NEAR(p->Object().Forward().x, 1.0f, 1e-5f);
     engine.Destroy(fish); // the effect goes with its target; the pool forgets it
@@ -189,7 +243,7 @@ TEST(SceneHelpers, DeactivatorSelfDisablerAndSnap) {
     auto* leader = engine.CreateObject("Leader");
     follower->target = leader;
     follower->Offset = {0, 2, 0};
-    leader->localPosition = {3, 0, 4};
+    leader->SetLocalPosition({3, 0, 4});
     engine.Step(kFrame);
     EXPECT_EQ(follower->Object().Position(), glm::vec3(3, 2, 4));
 }

@@ -43,7 +43,9 @@ TEST(SaveEncodings, IntArraysReadBackOrGiveTheCallersDefault) {
     SaveData::SetIntArray(prefs, "Parts", {});
     EXPECT_TRUE(SaveData::GetIntArray(prefs, "Parts", 3, 1).empty());
 
-    for (const char* bad : {"", "[1,2", "{\"a\":1}", "[1,\"2\"]", "[1.5]", "[4294967296]", "7"}) {
+    for (const char* bad :
+         {"", "[1,2", "{\"a\":1}", "[1,\"2\"]", "[1.5]", "[4294967296]", "7", "[18446744073709551615]",
+          "[4294967295]", "[2147483648]", "[-2147483649]", "[1,9223372036854775808]", "[1e3]"}) {
         prefs.SetString("Parts", bad);
         EXPECT_EQ(SaveData::GetIntArray(prefs, "Parts", 2, 5), (std::vector<int32_t>{5, 5})) << bad;
     }
@@ -61,8 +63,17 @@ TEST(SaveEncodings, DateTimesReadBackIncludingTheEarliestDate) {
     EXPECT_EQ(SaveData::ParseDateTime("12/22/2026 8:48:18 PM"),
               eng::DateTime::FromCivil(2026, 12, 22, 20, 48, 18));
     EXPECT_EQ(SaveData::ParseDateTime("1/2/2026 12:00:00 AM"), eng::DateTime::FromCivil(2026, 1, 2, 0, 0, 0));
-    for (const char* bad : {"", "yesterday", "22.12.2026 20:48:18", "13/45/2026 20:48:18",
-                            "2026-02-30T00:00:00", "12/22/2026 20:48:18 XM", "12/22/2026 13:00:00 PM"})
+    for (const char* bad :
+         {"", "yesterday", "22.12.2026 20:48:18", "13/45/2026 20:48:18", "2026-02-30T00:00:00",
+          "12/22/2026 20:48:18 XM", "12/22/2026 13:00:00 PM",
+          // signed or blank-padded fields
+          "+12/22/2026 20:48:18", "12/-2/2026 20:48:18", "12/22/+2026 20:48:18", "12/22/2026 -8:48:18",
+          "12/22/2026 20:+4:18", "12/22/2026 20:48:-1", "12/ 2/2026 20:48:18", " 12/22/2026 20:48:18",
+          "12/22/2026  8:48:18", "12/22/2026 20:4:18", "12/22/202 20:48:18",
+          // day-half markers that are not AM or PM
+          "12/22/2026 8:48:18 MA", "12/22/2026 8:48:18 AA", "12/22/2026 8:48:18 PP", "12/22/2026 8:48:18 mP",
+          "12/22/2026 8:48:18 PM ", "12/22/2026 8:48:18 PMX", "12/22/2026 8:48:18PM",
+          "12/22/2026 0:48:18 AM"})
         EXPECT_FALSE(SaveData::ParseDateTime(bad)) << bad;
     prefs.SetInt("Number", 5);
     EXPECT_FALSE(SaveData::GetDateTime(prefs, "Number"));

@@ -56,7 +56,7 @@ protected:
 
     eng::GameObject* Object(const std::string& name, glm::vec3 pos, eng::GameObject* parent = nullptr) {
         eng::GameObject* o = engine.CreateObject(name, parent);
-        o->localPosition = pos;
+        o->SetLocalPosition(pos);
         return o;
     }
     eng::SphereCollider* Zone(eng::GameObject* o, float radius) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "engine/core/Engine.h"
@@ -191,10 +192,29 @@ TEST_F(WallTimerTest, StartingClearingAndUnstartedReadings) {
     EXPECT_NEAR(t.Elapsed(), 0.0, 1e-6);
     t.Clear();
     EXPECT_FALSE(t.IsStarted());
+}
 
-    Prefs().SetString("DailyGem_timerStart", "not a date");
-    EXPECT_TRUE(t.IsStarted());
-    EXPECT_NEAR(t.Elapsed(), 0.0, 1e-9);
+TEST_F(WallTimerTest, UnreadableStoredStartCountsAsAbsentAndTheNextStartRewritesIt) {
+    // Each of these would otherwise read as "just started" forever and never be replaced.
+    const std::function<void(eng::Prefs&)> stored[] = {
+        [](eng::Prefs& p) { p.SetString("DailyGem_timerStart", "not a date"); },
+        [](eng::Prefs& p) { p.SetString("DailyGem_timerStart", ""); },
+        [](eng::Prefs& p) { p.SetString("DailyGem_timerStart", "2026-02-30T00:00:00.000"); },
+        [](eng::Prefs& p) { p.SetInt("DailyGem_timerStart", 1715349600); },
+    };
+    for (size_t i = 0; i < std::size(stored); ++i) {
+        SCOPED_TRACE(i);
+        auto t = Make(3600, false, 0);
+        stored[i](Prefs());
+        EXPECT_FALSE(t.IsStarted());
+        EXPECT_NEAR(t.Remaining(), 3600.0, 1e-9);
+        t.StartTimer(false);
+        EXPECT_TRUE(t.IsStarted());
+        EXPECT_EQ(Prefs().GetString("DailyGem_timerStart"), SaveData::FormatDateTime(Clock().Now()));
+        Clock().Advance(3601);
+        EXPECT_TRUE(t.IsFinished()) << "the rewritten start runs out";
+        t.Clear();
+    }
 }
 
 TEST_F(WallTimerTest, DisplayerShowsHoursWithinTheDay) {

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/ContentReport.h"
+#include "engine/content/JsonFieldReader.h"
 #include "engine/core/Engine.h"
 #include "game/economy/ItemTypeData.h"
 #include "game/support/FakeRemote.h"
@@ -96,6 +98,31 @@ TEST(ItemCatalogue, LegendaryListsAreIndependent) {
     EXPECT_TRUE(data.GetLegendaries(4).empty());
     EXPECT_TRUE(data.IsLegendary(ItemType::Dolphin));
     EXPECT_FALSE(data.IsLegendary(ItemType::Orca)); // listed with a world, not as legendary
+}
+
+TEST(ItemCatalogue, UnknownKindIsReportedInEveryListAndLeftOut) {
+    eng::Engine engine;
+    eng::ContentReport report;
+    eng::ReadContext context{report, "data/catalogue.json"};
+    const eng::Json fields = eng::Json::parse(R"({
+        "RawData": [{"Type": "Whalle", "Price": 5}],
+        "LegendaryTypes": ["Dolphin", "Whalle", "Orca"],
+        "LegendaryDatas": [{"type": "Whalle", "worldIndex": 1}]
+    })");
+    eng::JsonFieldReader reader(context, fields, "fields");
+    ItemTypeData data;
+    data.Fields(reader);
+    reader.ReportUnknown();
+    const auto& lines = report.Lines();
+    ASSERT_EQ(lines.size(), 3u) << testing::PrintToString(lines);
+    const char* where[] = {"fields.RawData[0].Type", "fields.LegendaryTypes[1]",
+                           "fields.LegendaryDatas[0].type"};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_NE(lines[i].find(std::string("data/catalogue.json: ") + where[i] + ": unknown value 'Whalle'"),
+                  std::string::npos)
+            << lines[i];
+    }
+    EXPECT_EQ(data.LegendaryTypes, (std::vector<ItemType>{ItemType::Dolphin, ItemType::Orca}));
 }
 
 TEST(ItemCatalogue, ShippedCatalogueCoversEveryKindAndLoadsCleanly) {

@@ -41,7 +41,7 @@ public:
 
     TestCarrier* Carrier(glm::vec3 at, int level = 3) {
         auto* o = engine.CreateObject("Carrier");
-        o->localPosition = at;
+        o->SetLocalPosition(at);
         auto* c = o->AddComponent<TestCarrier>();
         c->FishingLevel = level;
         c->SetCapacityAmount(5);

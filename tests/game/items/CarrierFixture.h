@@ -73,7 +73,7 @@ public:
         carrierObject = engine.CreateObject("Carrier");
         carrier = carrierObject->AddComponent<TestCarrier>();
         auto* hold = engine.CreateObject("Hold", carrierObject);
-        hold->localPosition = glm::vec3(0.0f, 1.0f, 0.0f);
+        hold->SetLocalPosition(glm::vec3(0.0f, 1.0f, 0.0f));
         carrier->CurrentPack = hold->AddComponent<game::CarrierPack_Ship>();
         carrier->FishingLevel = 3;
         carrier->FishingPower = 10.0f;
@@ -90,8 +90,9 @@ public:
     }
 
     TestFish* Fish(int32_t level = 1, float health = 10.0f, game::ItemType type = game::ItemType::ClownFish) {
-        auto* f = dynamic_cast<TestFish*>(game::Pool::Of("TestFish").Get(nullptr, glm::vec3(4.0f, 0.0f, 0.0f),
-                                                                         glm::quat(1, 0, 0, 0), true));
+        auto* f = dynamic_cast<TestFish*>(
+            game::Pool::Of("TestFish")
+                .Get(nullptr, glm::vec3(4.0f, 0.0f, 0.0f), glm::quat(1, 0, 0, 0), true));
         f->Spawned();
         f->level = level;
         f->health = health;
@@ -102,8 +103,12 @@ public:
     }
 
     static eng::Collider& ColliderOf(TestFish* f) { return *f->Col.Get(); }
-    void Enter(TestFish* f, game::Carrier* c = nullptr) { (c ? c : carrier)->OnFishTriggerEnter(ColliderOf(f)); }
-    void Exit(TestFish* f, game::Carrier* c = nullptr) { (c ? c : carrier)->OnFishTriggerExit(ColliderOf(f)); }
+    void Enter(TestFish* f, game::Carrier* c = nullptr) {
+        (c ? c : carrier)->OnFishTriggerEnter(ColliderOf(f));
+    }
+    void Exit(TestFish* f, game::Carrier* c = nullptr) {
+        (c ? c : carrier)->OnFishTriggerExit(ColliderOf(f));
+    }
     void Frames(int n, float dt = kFrame) { engine.Run(n, dt); }
 
     eng::Engine engine;

@@ -16,9 +16,8 @@ TEST_F(CarrierTest, StoreSpaceForHookCountsHookedFishAgainstCapacity) {
         bool space, spaceForHook;
     };
     const Case cases[] = {
-        {5, 0, 0, true, true},  {5, 4, 0, true, true},   {5, 4, 1, true, false},
-        {5, 3, 1, true, true},  {5, 5, 0, false, false}, {5, 6, 0, false, false},
-        {0, 0, 0, false, false},
+        {5, 0, 0, true, true},   {5, 4, 0, true, true},   {5, 4, 1, true, false},  {5, 3, 1, true, true},
+        {5, 5, 0, false, false}, {5, 6, 0, false, false}, {0, 0, 0, false, false},
     };
     for (const Case& c : cases) {
         carrier->SetCapacityAmount(c.capacity);
@@ -28,7 +27,8 @@ TEST_F(CarrierTest, StoreSpaceForHookCountsHookedFishAgainstCapacity) {
         for (int i = 0; i < c.hooked; ++i)
             carrier->HookedFishes.emplace_back(*Fish());
         EXPECT_EQ(carrier->HasStoreSpace(), c.space) << c.capacity << " " << c.held << " " << c.hooked;
-        EXPECT_EQ(carrier->HasStoreSpaceForHook(), c.spaceForHook) << c.capacity << " " << c.held << " " << c.hooked;
+        EXPECT_EQ(carrier->HasStoreSpaceForHook(), c.spaceForHook)
+            << c.capacity << " " << c.held << " " << c.hooked;
         EXPECT_EQ(carrier->FreeSpace(), c.capacity - c.held);
     }
 }
@@ -78,7 +78,7 @@ TEST_F(CarrierTest, CatchTimeFollowsPowerPerSecondAtAnyFrameRate) {
         float power, mult, health, fps, seconds;
     };
     const Case cases[] = {
-        {10, 1, 25, 60, 2.5f}, {10, 1, 25, 30, 2.5f}, {10, 1, 25, 144, 2.5f},
+        {10, 1, 25, 60, 2.5f}, {10, 1, 25, 30, 2.5f},    {10, 1, 25, 144, 2.5f},
         {5, 1, 10, 60, 2.0f},  {10, 1.2f, 12, 60, 1.0f}, {40, 1, 10, 60, 0.25f},
     };
     for (const Case& c : cases) {
@@ -260,7 +260,7 @@ TEST(CarriedTank, SlotsFillUpToTheLastAndTakingOutStepsTheModelBack) {
         EXPECT_EQ(tong->GetStorePos(ItemType::ClownFish), tong->LocalPoses[i]);
     EXPECT_EQ(tong->GetStorePos(ItemType::ClownFish), tong->LocalPoses[3]);
     EXPECT_EQ(tong->GetStorePos(ItemType::ClownFish), tong->LocalPoses[3]);
-    EXPECT_FLOAT_EQ(model->localScale.x, 1.6f);
+    EXPECT_FLOAT_EQ(model->LocalScale().x, 1.6f);
     EXPECT_EQ(tong->CurrentIndex, 6);
 
     std::vector<Item*> kept;
@@ -273,16 +273,16 @@ TEST(CarriedTank, SlotsFillUpToTheLastAndTakingOutStepsTheModelBack) {
     EXPECT_EQ(tong->GetFish(ItemType::ClownFish), kept[0]);
     EXPECT_EQ(tong->GetFish(ItemType::ClownFish), kept[1]);
     EXPECT_EQ(tong->CurrentIndex, 4);
-    EXPECT_FLOAT_EQ(model->localScale.x, 1.6f);
+    EXPECT_FLOAT_EQ(model->LocalScale().x, 1.6f);
 
     tong->CurrentIndex = 2;
     auto* big = engine.CreateObject("Whale", o)->AddComponent<Item>();
     big->Type = ItemType::Whale;
     tong->SpecialTankPos = {0, 5, 0};
     EXPECT_EQ(tong->GetStorePos(ItemType::Whale), tong->SpecialTankPos);
-    EXPECT_FLOAT_EQ(model->localScale.x, tong->SpecialTankSize);
+    EXPECT_FLOAT_EQ(model->LocalScale().x, tong->SpecialTankSize);
     tong->PutFish(*big);
     EXPECT_EQ(tong->GetFish(ItemType::Whale), big);
     EXPECT_FALSE(tong->HasSpecial);
-    EXPECT_FLOAT_EQ(model->localScale.x, 1.4f);
+    EXPECT_FLOAT_EQ(model->LocalScale().x, 1.4f);
 }

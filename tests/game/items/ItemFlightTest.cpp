@@ -19,7 +19,7 @@ class ItemFlightTest : public ::testing::Test {
 protected:
     ItemFlightTest() {
         holder = engine.CreateObject("Holder");
-        holder->localPosition = {10, 0, 0};
+        holder->SetLocalPosition({10, 0, 0});
         item = engine.CreateObject("Item")->AddComponent<SplashItem>();
         item->PickDuration = 0.5f;
         item->ArcAmount = 2.0f;
@@ -49,8 +49,8 @@ TEST_F(ItemFlightTest, LevelFlightTakesItsStepsAndLandsExactlyOnThePoint) {
     EXPECT_EQ(frames, 29);
     EXPECT_EQ(arrivals, 1);
     EXPECT_EQ(item->Object().Parent(), holder);
-    EXPECT_EQ(item->Object().localPosition, pos);
-    EXPECT_FLOAT_EQ(item->Object().localScale.x, 1.3f);
+    EXPECT_EQ(item->Object().LocalPosition(), pos);
+    EXPECT_FLOAT_EQ(item->Object().LocalScale().x, 1.3f);
     EXPECT_FALSE(item->OnArrive);
 }
 
@@ -63,31 +63,34 @@ TEST_F(ItemFlightTest, ArcHeightIsAddedOnTheLevelFlight) {
 
 TEST_F(ItemFlightTest, ASecondFlightDropsTheFirstCallbackAndStartsFromHalfWay) {
     int first = 0;
-    item->GoTo(holder, glm::vec3(0.0f), [&](Item&) { ++first; }, 1.0f);
+    item->GoTo(
+        holder, glm::vec3(0.0f), [&](Item&) { ++first; }, 1.0f);
     engine.Run(14, kFrame);
     const glm::vec3 half = item->Object().Position();
-    const float swollen = item->Object().localScale.x;
+    const float swollen = item->Object().LocalScale().x;
     EXPECT_NEAR(swollen, 1.5f, 1e-4f);
     auto* other = engine.CreateObject("Other");
-    other->localPosition = {0, 0, 10};
+    other->SetLocalPosition({0, 0, 10});
     item->GoTo(other, glm::vec3(0.0f), Count(), 0.0f);
     // The new flight's first step is one frame along from where the first one left off.
-    EXPECT_NEAR(glm::length(item->Object().Position() - half), glm::length(other->Position() - half) / 30.0f, 0.05f);
+    EXPECT_NEAR(glm::length(item->Object().Position() - half), glm::length(other->Position() - half) / 30.0f,
+                0.05f);
     engine.Run(40, kFrame);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(arrivals, 1);
     EXPECT_EQ(item->Object().Parent(), other);
-    EXPECT_FLOAT_EQ(item->Object().localScale.x, swollen);
+    EXPECT_FLOAT_EQ(item->Object().LocalScale().x, swollen);
 }
 
 TEST_F(ItemFlightTest, TheLandingPointFollowsAMovingHolder) {
     item->GoTo(holder, glm::vec3(0, 1, 0), Count(), 0.0f);
     for (int i = 0; i < 40; ++i) {
-        holder->localPosition.z += 0.1f;
+        holder->SetLocalPosition(holder->LocalPosition() + glm::vec3(0, 0, 0.1f));
         engine.Step(kFrame);
     }
     EXPECT_EQ(arrivals, 1);
-    EXPECT_NEAR(glm::length(item->Object().Position() - (holder->Position() + glm::vec3(0, 1, 0))), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::length(item->Object().Position() - (holder->Position() + glm::vec3(0, 1, 0))), 0.0f,
+                1e-4f);
 }
 
 TEST_F(ItemFlightTest, HighArcTopsOutAndSplashesOnceOnTheWayDown) {
@@ -112,7 +115,7 @@ TEST_F(ItemFlightTest, HighArcTopsOutAndSplashesOnceOnTheWayDown) {
 }
 
 TEST_F(ItemFlightTest, ATankFlightFromAboveSplashesBelowTheWaterLevelPlusATenth) {
-    item->Object().localPosition = {0, 12, 0};
+    item->Object().SetLocalPosition({0, 12, 0});
     item->PickDuration = 1.0f;
     float splashAt = -1.0f;
     item->GoTo(holder, glm::vec3(0.0f), Count(), 0.3f, 9.0f, true);
@@ -146,8 +149,9 @@ TEST_F(ItemFlightTest, AFlightOfNoDurationArrivesAtOnce) {
 
 TEST_F(ItemFlightTest, ACallbackThatSendsTheItemOnKeepsTheNewFlight) {
     auto* next = engine.CreateObject("Next");
-    next->localPosition = {0, 0, 20};
-    item->GoTo(holder, glm::vec3(0.0f), [&](Item& it) { it.GoTo(next, glm::vec3(0.0f), Count(), 0.0f); }, 0.0f);
+    next->SetLocalPosition({0, 0, 20});
+    item->GoTo(
+        holder, glm::vec3(0.0f), [&](Item& it) { it.GoTo(next, glm::vec3(0.0f), Count(), 0.0f); }, 0.0f);
     engine.Run(31, kFrame);
     EXPECT_TRUE(item->IsFlying());
     engine.Run(31, kFrame);

@@ -27,7 +27,7 @@ protected:
 
         figure = engine.CreateObject("Figure");
         figure->SetTag("Carrier");
-        figure->localPosition = {0, 0, 0};
+        figure->SetLocalPosition({0, 0, 0});
         auto* capsule = figure->AddComponent<eng::CapsuleCollider>();
         capsule->radius = 0.4f;
         capsule->height = 1.8f;
@@ -46,8 +46,8 @@ protected:
 
     eng::GameObject* Box(const std::string& name, glm::vec3 centre, glm::vec3 size, const std::string& tag) {
         eng::GameObject* o = engine.CreateObject(name);
-        o->localPosition = centre;
-        o->localScale = size;
+        o->SetLocalPosition(centre);
+        o->SetLocalScale(size);
         o->SetTag(tag);
         o->AddComponent<eng::BoxCollider>();
         return o;

@@ -59,7 +59,7 @@ TEST_F(CharacterTest, SpeedByFootingAndModes) {
 
 TEST_F(CharacterTest, WalksRelativeToTheCameraAndTurnsOnlyTheModel) {
     eng::GameObject* camObject = engine.CreateObject("Camera");
-    camObject->localRotation = eng::EulerDegrees({40, 90, 0}); // looking down and to +x
+    camObject->SetLocalRotation(eng::EulerDegrees({40, 90, 0})); // looking down and to +x
     camObject->AddComponent<eng::Camera>()->isMain = true;
     figure->SetActive(false);
     figure->SetActive(true); // the figure looks the camera up when shown
@@ -184,8 +184,8 @@ TEST_F(DiveTest, NoDiveWhenDivingIsOffOrNoWaterLiesAhead) {
 // A dive whose arc lands on a rock gives the controls back on landing.
 TEST_F(DiveTest, ADiveThatLandsOnGroundGivesInputBack) {
     eng::GameObject* rock = engine.CreateObject("Rock");
-    rock->localPosition = {0, -2.0f, 14.0f}; // top 1.5 below the edge, out of the first probe's reach
-    rock->localScale = {20, 1, 8};
+    rock->SetLocalPosition({0, -2.0f, 14.0f}); // top 1.5 below the edge, out of the first probe's reach
+    rock->SetLocalScale({20, 1, 8});
     rock->SetTag("Ground");
     rock->AddComponent<eng::BoxCollider>();
     Walk({0, 0, 1}, 0.5f);

@@ -154,7 +154,7 @@ TEST_F(InputManagerTest, BaseCreepsAfterAFarFingerAtFollowSpeed) {
     Down(kStart);
     MoveTo(kStart + glm::vec2(400.0f, 0.0f), 60);
     EXPECT_NEAR(pad->ScreenPosition().x - kStart.x, 35.0f, 0.01f);
-    EXPECT_NEAR(glow->localRotation.w, std::cos(glm::radians(-90.0f) / 2), 1e-4f)
+    EXPECT_NEAR(glow->LocalRotation().w, std::cos(glm::radians(-90.0f) / 2), 1e-4f)
         << "the glow's up axis points at the knob, to the right";
 
     pad->SetFollow();

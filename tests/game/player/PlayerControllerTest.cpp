@@ -137,14 +137,14 @@ TEST_F(PlayerControllerTest, ModesHoldTheCapacityAndGiveItBack) {
     player->FrenzyMode(true);
     EXPECT_EQ(player->InventoryCapacity(), 17);
     EXPECT_EQ(player->MaxHookedFishes, 3);
-    EXPECT_EQ(catchZone->localScale, glm::vec3(7.0f));
+    EXPECT_EQ(catchZone->LocalScale(), glm::vec3(7.0f));
     EXPECT_FLOAT_EQ(character->SwimSpeedMult, 1.3f);
     player->SetPlayerCapcity(11); // bought during the mode
     EXPECT_EQ(player->InventoryCapacity(), 17);
     player->FrenzyMode(false);
     EXPECT_EQ(player->InventoryCapacity(), 12);
     EXPECT_EQ(player->MaxHookedFishes, 1);
-    EXPECT_EQ(catchZone->localScale, glm::vec3(5.0f));
+    EXPECT_EQ(catchZone->LocalScale(), glm::vec3(5.0f));
 
     player->SetPlayerCapcity(8);
     player->BoardShip(true);
@@ -210,12 +210,12 @@ TEST_F(PlayerControllerTest, DeepDiveHoldsThePlayerUntilItsFinishEvent) {
     dive->Dive_Pick();
     EXPECT_EQ(steps, (std::vector<std::string>{"pick"}));
     EXPECT_FALSE(player->IsPluged);
-    model->localPosition = {0, -4, 2}; // where the animation took the model
+    model->SetLocalPosition({0, -4, 2}); // where the animation took the model
     dive->Dive_Finish();
     EXPECT_EQ(steps, (std::vector<std::string>{"pick", "finish"}));
     EXPECT_TRUE(player->IsPluged);
     EXPECT_FALSE(body->isKinematic);
-    EXPECT_EQ(model->localPosition, glm::vec3(0.0f));
+    EXPECT_EQ(model->LocalPosition(), glm::vec3(0.0f));
 }
 
 TEST_F(PlayerControllerTest, UnreachableNavigationPlacesThePlayerAtOnce) {
@@ -234,7 +234,7 @@ TEST_F(PlayerControllerTest, UnreachableNavigationPlacesThePlayerAtOnce) {
 TEST_F(PlayerControllerTest, SunglassesShowHoldsThePlayerUntilItsLastEvent) {
     eng::GameObject* hand = engine.CreateObject("Hand", model);
     eng::GameObject* head = engine.CreateObject("HeadBone", model);
-    head->localPosition = {0, 1.6f, 0};
+    head->SetLocalPosition({0, 1.6f, 0});
     eng::GameObject* glasses = engine.CreateObject("Sunglass", figure);
     glasses->SetActive(false);
     MakePlayer();
@@ -248,7 +248,7 @@ TEST_F(PlayerControllerTest, SunglassesShowHoldsThePlayerUntilItsLastEvent) {
     player->Sunglass_Activate();
     EXPECT_TRUE(glasses->ActiveSelf());
     EXPECT_EQ(glasses->Parent(), hand);
-    EXPECT_EQ(glasses->localPosition, glm::vec3(0.118f, -0.366f, 0.592f));
+    EXPECT_EQ(glasses->LocalPosition(), glm::vec3(0.118f, -0.366f, 0.592f));
     const glm::vec3 worldBefore = glasses->Position();
     player->Sunglass_PutOn();
     EXPECT_EQ(glasses->Parent(), head);

@@ -20,7 +20,7 @@ protected:
         input = engine.CreateObject("Input")->AddComponent<game::InputManager>();
         hub = engine.CreateObject("Hub")->AddComponent<game::UIManager>();
         catchZone = engine.CreateObject("CatchZone", figure);
-        catchZone->localScale = glm::vec3(5.0f);
+        catchZone->SetLocalScale(glm::vec3(5.0f));
         auto* zone = catchZone->AddComponent<eng::SphereCollider>();
         zone->isTrigger = true;
     }

@@ -58,7 +58,7 @@ TEST_F(PlayerHelpers, StartPointOnlyForAnUntouchedSpot) {
         eng::GameObject* rig = engine.CreateObject("Rig");
         rig->SetPosition({0, 0, -8});
         eng::GameObject* cam = engine.CreateObject("Camera", rig);
-        cam->localPosition = {0, 18, -15};
+        cam->SetLocalPosition({0, 18, -15});
         cam->AddComponent<eng::Camera>()->isMain = true;
         eng::GameObject* zoomObject = engine.CreateObject("Zoom");
         auto* zoom = zoomObject->AddComponent<game::ChildController>();
@@ -94,23 +94,23 @@ TEST_F(PlayerHelpers, FirstTouchPoseBlendsChildrenAlongTheCurve) {
     pose->BasePos = {0, 2, 0};
     pose->MoveCurve = eng::Curve::Linear(0, 0, 1, 1);
     engine.Step(kFrame);
-    EXPECT_EQ(child->localPosition, glm::vec3(0, 10, 0)) << "waiting in the start pose";
+    EXPECT_EQ(child->LocalPosition(), glm::vec3(0, 10, 0)) << "waiting in the start pose";
     Seconds(1.0f);
-    EXPECT_EQ(child->localPosition, glm::vec3(0, 10, 0)) << "until the first touch";
+    EXPECT_EQ(child->LocalPosition(), glm::vec3(0, 10, 0)) << "until the first touch";
     input->TouchDown();
     input->TouchUp();
     Seconds(0.5f);
-    EXPECT_NEAR(child->localPosition.y, 6.0f, 0.2f);
+    EXPECT_NEAR(child->LocalPosition().y, 6.0f, 0.2f);
     Seconds(0.6f);
-    EXPECT_NEAR(child->localPosition.y, 2.0f, 1e-4f);
+    EXPECT_NEAR(child->LocalPosition().y, 2.0f, 1e-4f);
     input->TouchDown(); // later touches change nothing
     Seconds(0.2f);
-    EXPECT_NEAR(child->localPosition.y, 2.0f, 1e-4f);
+    EXPECT_NEAR(child->LocalPosition().y, 2.0f, 1e-4f);
 }
 
 TEST_F(PlayerHelpers, StablerUndoesTheParentsYaw) {
     eng::GameObject* parent = engine.CreateObject("Parent");
-    parent->localRotation = eng::EulerDegrees({0, 70, 0});
+    parent->SetLocalRotation(eng::EulerDegrees({0, 70, 0}));
     eng::GameObject* label = engine.CreateObject("Label", parent);
     label->SetActive(false);
     label->AddComponent<game::RotationStabler>();

@@ -72,6 +72,7 @@ public:
 private:
     const json* Find(std::string_view n) {
         seen_.insert(std::string(n));
+        if (n.empty() && !object_.is_object()) return &object_; // a bare list element
         if (!object_.is_object()) return nullptr;
         auto it = object_.find(std::string(n));
         return it == object_.end() ? nullptr : &*it;

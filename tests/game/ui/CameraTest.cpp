@@ -21,13 +21,13 @@ protected:
         WalletFixture::BuildWorld();
         player = engine->CreateObject("Player");
         spot = engine->CreateObject("Spot");
-        spot->localPosition = {30, 0, 0};
+        spot->SetLocalPosition({30, 0, 0});
         spot2 = engine->CreateObject("Spot2");
-        spot2->localPosition = {0, 0, 30};
+        spot2->SetLocalPosition({0, 0, 30});
         eng::GameObject* rig = engine->CreateObject("Rig");
         rig->SetActive(false);
         camera = engine->CreateObject("Camera", rig);
-        camera->localPosition = {0, 10, -10};
+        camera->SetLocalPosition({0, 10, -10});
         rigControl = rig->AddComponent<CameraController>();
         rig->AddComponent<CameraFocusManager>();
         rigControl->SetMainController(player, nullptr, [this](bool on) { plugs.push_back(on); });
@@ -154,7 +154,7 @@ TEST_F(OpeningFlight, PlaysOncePerInstallationThenOnlyDrops) {
     EXPECT_EQ(ends, 0) << "the opening scene runs before the drop";
     Seconds(1.5f);
     EXPECT_GT(ends, 1) << "told on every frame of the drop past 0.7";
-    EXPECT_NEAR(glm::length(camera->localPosition - glm::vec3(0, 10, -10)), 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::length(camera->LocalPosition() - glm::vec3(0, 10, -10)), 0.0f, 1e-3f);
 
     ChangeWorld(2);
     ends = 0;
@@ -163,7 +163,7 @@ TEST_F(OpeningFlight, PlaysOncePerInstallationThenOnlyDrops) {
     EXPECT_EQ(ends, 1) << "told once, at the touch";
     Seconds(1.2f);
     EXPECT_EQ(ends, 1);
-    EXPECT_NEAR(glm::length(camera->localPosition - glm::vec3(0, 10, -10)), 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::length(camera->LocalPosition() - glm::vec3(0, 10, -10)), 0.0f, 1e-3f);
 }
 
 } // namespace

@@ -15,7 +15,7 @@ class LookAtCameraTest : public test::VisualFixture {
 protected:
     game::LookAtCamera* MakeLabel(glm::vec3 position, bool facePosition) {
         eng::GameObject* o = engine.CreateObject("label");
-        o->localPosition = position;
+        o->SetLocalPosition(position);
         auto* l = o->AddComponent<game::LookAtCamera>();
         l->FacePosition = facePosition;
         return l;
@@ -30,8 +30,8 @@ TEST_F(LookAtCameraTest, FacesTheCameraWhereItMovedToInTheSameFrame) {
     game::LookAtCamera* pointing = MakeLabel({-2, 1, 6}, true);
     eng::GameObject& eye = camera->Object();
     OnUpdate([&] {
-        eye.localPosition += glm::vec3(1.5f, 0.5f, 0.25f);
-        eye.localRotation = eng::AngleAxisDegrees(20.0f, {0, 1, 0}) * eye.localRotation;
+        eye.SetLocalPosition(eye.LocalPosition() + glm::vec3(1.5f, 0.5f, 0.25f));
+        eye.SetLocalRotation(eng::AngleAxisDegrees(20.0f, {0, 1, 0}) * eye.LocalRotation());
     });
 
     for (int frame = 1; frame <= 3; ++frame) {
@@ -46,10 +46,10 @@ TEST_F(LookAtCameraTest, FacesTheCameraWhereItMovedToInTheSameFrame) {
 TEST_F(LookAtCameraTest, WithoutAMainCameraNothingTurns) {
     game::LookAtCamera* label = MakeLabel({0, 0, 0}, false);
     const glm::quat authored = eng::EulerDegrees({0, 30, 0});
-    label->Object().localRotation = authored;
+    label->Object().SetLocalRotation(authored);
     engine.Step(kFrame);
     EXPECT_FALSE(label->Face());
-    EXPECT_EQ(label->Object().localRotation, authored);
+    EXPECT_EQ(label->Object().LocalRotation(), authored);
 }
 
 } // namespace

@@ -21,7 +21,7 @@ protected:
         canvasObject->AddComponent<eng::RectTransform>();
         eng::GameObject* panel = engine.CreateObject("Panel", canvasObject);
         panel->AddComponent<eng::RectTransform>()->SetAnchoredPosition({200, -300});
-        panel->localScale = glm::vec3(2.0f);
+        panel->SetLocalScale(glm::vec3(2.0f));
         eng::GameObject* hand = engine.CreateObject("Hand", panel);
         element = hand->AddComponent<eng::RectTransform>();
         follower = hand->AddComponent<game::OnScreenFollower>();
@@ -57,7 +57,7 @@ TEST_F(OnScreenFollowerTest, LandsOnTheTargetsCanvasPoint) {
         {{0, -h, 0}, {0, h * 0.5f, 0}, {0.25f, 0}, {270, -480}}, // all three together
     };
     for (const Case& c : cases) {
-        target->localPosition = c.targetPosition;
+        target->SetLocalPosition(c.targetPosition);
         follower->WorldOffset = c.worldOffset;
         follower->ViewportOffset = c.viewportOffset;
         engine.Step(kFrame);
@@ -69,7 +69,9 @@ TEST_F(OnScreenFollowerTest, LandsOnTheTargetsCanvasPoint) {
 
 TEST_F(OnScreenFollowerTest, FollowsATargetThatMovesInTheSameFrame) {
     const float w = HalfHeight() * camera->Aspect();
-    OnUpdate([&] { target->localPosition.x += w * 0.1f; }); // 5% of the view width per frame
+    OnUpdate([&] {
+        target->SetLocalPosition(target->LocalPosition() + glm::vec3(w * 0.1f, 0.0f, 0.0f));
+    }); // 5% of the view width per frame
     for (int frame = 1; frame <= 4; ++frame) {
         engine.Step(kFrame);
         EXPECT_NEAR(element->CanvasPosition().x, 54.0f * static_cast<float>(frame), 0.05f) << frame;
@@ -77,12 +79,12 @@ TEST_F(OnScreenFollowerTest, FollowsATargetThatMovesInTheSameFrame) {
 }
 
 TEST_F(OnScreenFollowerTest, StaysPutWhileTheTargetIsBehindTheCameraOrGone) {
-    target->localPosition = {0, 0, 0};
+    target->SetLocalPosition({0, 0, 0});
     follower->ViewportOffset = {0.1f, 0.1f};
     engine.Step(kFrame);
     const glm::vec2 placed = element->CanvasPosition();
 
-    target->localPosition = {0, 0, -20};
+    target->SetLocalPosition({0, 0, -20});
     engine.Step(kFrame);
     EXPECT_FALSE(follower->Follow());
     EXPECT_EQ(element->CanvasPosition(), placed);

@@ -20,7 +20,7 @@ protected:
     // A unit box (half extents 0.5) with a manager of its own.
     eng::MeshRenderer* MakeBox(glm::vec3 position) {
         eng::GameObject* o = engine.CreateObject("box");
-        o->localPosition = position;
+        o->SetLocalPosition(position);
         auto* r = o->AddComponent<eng::MeshRenderer>();
         o->AddComponent<game::ShadowCastingManager>();
         return r;
@@ -57,7 +57,7 @@ TEST_F(ShadowCastingManagerTest, CastsOnlyWhileInsideTheSidePlanes) {
 TEST_F(ShadowCastingManagerTest, FollowsTheCameraTurnedInTheSameFrame) {
     eng::MeshRenderer* box = MakeBox({EdgeAt(10) - 0.05f, 0, 10});
     float yaw = 0.0f;
-    OnUpdate([&] { camera->Object().localRotation = eng::AngleAxisDegrees(yaw, {0, 1, 0}); });
+    OnUpdate([&] { camera->Object().SetLocalRotation(eng::AngleAxisDegrees(yaw, {0, 1, 0})); });
     engine.Step(kFrame);
     EXPECT_TRUE(box->castShadows);
     yaw = -2.0f; // turning left moves the box out past the right plane
@@ -70,10 +70,10 @@ TEST_F(ShadowCastingManagerTest, FollowsTheCameraTurnedInTheSameFrame) {
 
 TEST_F(ShadowCastingManagerTest, ManagesItsChildrensRenderersWhenGivenNone) {
     eng::GameObject* root = engine.CreateObject("building");
-    root->localPosition = {0, 0, 10};
+    root->SetLocalPosition({0, 0, 10});
     auto* near = engine.CreateObject("door", root)->AddComponent<eng::MeshRenderer>();
     eng::GameObject* wing = engine.CreateObject("wing", root);
-    wing->localPosition = {20, 0, 0};
+    wing->SetLocalPosition({20, 0, 0});
     auto* far = wing->AddComponent<eng::MeshRenderer>();
     root->AddComponent<game::ShadowCastingManager>();
     engine.Step(kFrame);
@@ -81,7 +81,7 @@ TEST_F(ShadowCastingManagerTest, ManagesItsChildrensRenderersWhenGivenNone) {
     EXPECT_FALSE(far->castShadows);
 
     engine.Destroy(&camera->Object());
-    wing->localPosition = {0, 0, 0};
+    wing->SetLocalPosition({0, 0, 0});
     engine.Run(2, kFrame);
     EXPECT_FALSE(far->castShadows) << "without a camera nothing changes";
 }

@@ -77,7 +77,7 @@ TEST_F(SmallVisualHelpersTest, SpinnerTurnsAtAConstantRate) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         eng::GameObject* parent = engine.CreateObject("parent");
-        parent->localRotation = eng::EulerDegrees(c.parentEuler);
+        parent->SetLocalRotation(eng::EulerDegrees(c.parentEuler));
         eng::GameObject* o = engine.CreateObject("spinner", parent);
         auto* s = o->AddComponent<game::ObjectSpinner>();
         s->AngularVelocity = c.velocity;
@@ -184,14 +184,14 @@ TEST_F(SmallVisualHelpersTest, ParticlesTurnWithTheHeadingOnly) {
     eng::GameObject* boat = engine.CreateObject("boat");
     auto* handler = boat->AddComponent<game::WaveParticleHandler>();
     eng::GameObject* wake = engine.CreateObject("wake", boat);
-    wake->localRotation = eng::EulerDegrees({-90, 0, 0}); // emits backwards along the water
+    wake->SetLocalRotation(eng::EulerDegrees({-90, 0, 0})); // emits backwards along the water
     handler->Particles = {wake->AddComponent<eng::ParticleEffect>()};
     eng::GameObject* splash = engine.CreateObject("splash", boat);
     splash->AddComponent<eng::ParticleEffect>();
     splash->AddComponent<game::ParticleRotator>(); // follows its parent
     engine.Step(kFrame);
 
-    boat->localRotation = eng::EulerDegrees({10, 90, 25}); // turned right, pitching and rolling
+    boat->SetLocalRotation(eng::EulerDegrees({10, 90, 25})); // turned right, pitching and rolling
     engine.Step(kFrame);
     const glm::quat heading = game::YawRotation(90.0f);
     for (const eng::GameObject* effect : {wake, splash}) {

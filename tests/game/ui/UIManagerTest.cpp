@@ -137,7 +137,7 @@ TEST_F(Hub, FlyingIconBendsSidewaysAndLandsAtItsEnd) {
     Seconds(kMoveTime / 2);
     EXPECT_TRUE(landed.empty());
     // Halfway along a linear curve the quadratic blend sits at (S + 2M + E) / 4.
-    const glm::vec3 half = icon->Object().localPosition - (s + 2.0f * m + e) * 0.25f;
+    const glm::vec3 half = icon->Object().LocalPosition() - (s + 2.0f * m + e) * 0.25f;
     EXPECT_LT(glm::length(half), 1e-2f);
     Seconds(kMoveTime / 2 + 2 * kFrame);
     EXPECT_EQ(landed, std::vector<int32_t>{25});

@@ -39,8 +39,8 @@ protected:
     // The main camera at `position`, turned by Euler angles in degrees.
     eng::Camera* MakeCamera(glm::vec3 position = {0, 0, 0}, glm::vec3 euler = {0, 0, 0}) {
         eng::GameObject* o = engine.CreateObject("Main Camera");
-        o->localPosition = position;
-        o->localRotation = eng::EulerDegrees(euler);
+        o->SetLocalPosition(position);
+        o->SetLocalRotation(eng::EulerDegrees(euler));
         auto* c = o->AddComponent<eng::Camera>();
         c->isMain = true;
         return c;

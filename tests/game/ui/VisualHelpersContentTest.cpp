@@ -113,7 +113,7 @@ TEST_F(VisualHelpersContentTest, EveryHelperLoadsFromContentAndAnswersItsWiredCa
     EXPECT_TRUE(Find("Building")->GetComponent<eng::MeshRenderer>()->castShadows);
 
     eng::GameObject* boat = Find("Boat");
-    boat->localRotation = eng::EulerDegrees({0, 90, 30});
+    boat->SetLocalRotation(eng::EulerDegrees({0, 90, 30}));
     engine.Step(kFrame);
     for (const char* effect : {"Boat/Wake", "Boat/Splash"}) {
         EXPECT_NEAR(Find(effect)->Forward().x, 1.0f, 1e-4f) << effect;
