@@ -16,6 +16,9 @@ void RegisterGame(eng::Engine& engine) {
     RegisterFishing(r);
     RegisterAquarium(r);
     RegisterPlayer(r);
+    RegisterCash(r);
+    RegisterUpgrades(r);
+    RegisterWorlds(r);
 }
 
 } // namespace game

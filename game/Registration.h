@@ -21,5 +21,8 @@ void RegisterItems(eng::Registry& r);
 void RegisterFishing(eng::Registry& r);
 void RegisterAquarium(eng::Registry& r);
 void RegisterPlayer(eng::Registry& r);
+void RegisterCash(eng::Registry& r);
+void RegisterUpgrades(eng::Registry& r);
+void RegisterWorlds(eng::Registry& r);
 
 } // namespace game
