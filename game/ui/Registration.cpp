@@ -6,6 +6,7 @@
 #include "game/ui/CameraController.h"
 #include "game/ui/CameraFocusManager.h"
 #include "game/ui/Collectible_UI.h"
+#include "game/ui/TextPanel.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIScreen.h"
 
@@ -19,6 +20,9 @@ void RegisterUi(eng::Engine& engine) {
     r.Register<UIScreenHelper>("UIScreenHelper");
     r.Register<Collectible_UI>("Collectible_UI");
     r.Register<Collectible_UI_Sized>("Collectible_UI_Sized");
+    r.Register<TextPanel>("TextPanel");
+    r.Register<PanelScaler>("PanelScaler");
+    r.RegisterOp<PanelScaler>("ResetSize", [](PanelScaler& c, const CallArg&) { c.ResetSize(); });
     r.Register<CameraController>("CameraController");
     r.Register<CameraFocusManager>("CameraFocusManager");
     r.Register<CameraAnimManager>("CameraAnimManager");

@@ -12,7 +12,7 @@
 #include "game/cash/SaveMigrations.h"
 #include "game/core/SaveData.h"
 #include "game/economy/WalletFixture.h"
-#include "game/items/IItemContainer.h"
+#include "game/support/StandInPlayer.h"
 
 using game::Cash;
 using game::CashArea;
@@ -21,18 +21,6 @@ using game::ItemType;
 using game::LevelLoad;
 
 namespace {
-
-// Stands in for the player: a container that says when it stands still.
-struct StandIn : eng::Component, game::IItemContainer {
-    DepleteEvent onDeplete;
-    glm::vec3 BasePos() const override { return Object().Position(); }
-    bool GetItems(ItemType, game::Item*&) override { return false; }
-    std::vector<ItemType> GetContainingTypes() const override { return {}; }
-    bool HasItemType(ItemType) const override { return false; }
-    int32_t ItemCount(ItemType) const override { return 0; }
-    bool IsPlayer() const override { return true; }
-    DepleteEvent& OnDeplete() override { return onDeplete; }
-};
 
 struct Tank : eng::Component, game::ISpendable {
     std::vector<std::string> calls;
@@ -186,7 +174,7 @@ protected:
         area->ConnectedAreas = {next};
         o->SetActive(true);
         eng::GameObject* p = engine->CreateObject("Player");
-        player = p->AddComponent<StandIn>();
+        player = p->AddComponent<test::StandInPlayer>();
         body = p->AddComponent<eng::BoxCollider>();
     }
     void StepOn() {
@@ -205,7 +193,7 @@ protected:
     Tank* tank = nullptr;
     eng::GameObject* next = nullptr;
     CashArea* area = nullptr;
-    StandIn* player = nullptr;
+    test::StandInPlayer* player = nullptr;
     eng::BoxCollider* body = nullptr;
 };
 
@@ -396,7 +384,7 @@ TEST(TimedZone, OpensAfterItsDurationOfNetStayAndDrainsOutside) {
     z->SetActive(true);
     eng::GameObject* p = engine.CreateObject("Player");
     p->SetTag("Carrier");
-    p->AddComponent<StandIn>();
+    p->AddComponent<test::StandInPlayer>();
     auto* body = p->AddComponent<eng::BoxCollider>();
     eng::GameObject* w = engine.CreateObject("Worker");
     w->SetTag("Carrier");
