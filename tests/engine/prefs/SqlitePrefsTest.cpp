@@ -498,7 +498,9 @@ TEST_F(SqlitePrefsTest, AKillAtAnyStepOfMovingAsideLosesNoFileAndTheNextStartWor
             EXPECT_TRUE(p->Save());
             ASSERT_EQ(Aside(), std::vector<std::string>{c.folder}) << "one folder, no staging left";
             const std::string folder = dir.File(c.folder);
-            if (c.withStore) EXPECT_EQ(ReadAll(folder + "/prefs.db"), "damaged store");
+            if (c.withStore) {
+                EXPECT_EQ(ReadAll(folder + "/prefs.db"), "damaged store");
+            }
             EXPECT_EQ(ReadAll(folder + "/prefs.db-wal"), "its log");
             EXPECT_EQ(ReadAll(folder + "/prefs.db-shm"), "its index");
         }
@@ -641,8 +643,12 @@ TEST_F(SqlitePrefsTest, LookingReadsEverythingAndChangesNothing) {
         EXPECT_EQ(p->GetOpenResult(),
                   withStore ? SqlitePrefs::OpenResult::Unreadable : SqlitePrefs::OpenResult::MemoryOnly);
         EXPECT_TRUE(p->Entries().empty());
-        if (withStore) EXPECT_EQ(p->Problem(), "file is not a database");
-        if (!withStore) EXPECT_EQ(warnings.size(), 1u);
+        if (withStore) {
+            EXPECT_EQ(p->Problem(), "file is not a database");
+        }
+        if (!withStore) {
+            EXPECT_EQ(warnings.size(), 1u);
+        }
         EXPECT_EQ(snapshot(), before);
     }
 }

@@ -296,6 +296,7 @@ protected:
         CashFixture::BuildWorld();
         eng::GameObject* root = engine->CreateObject("Shop");
         root->SetActive(false);
+        spots.clear();
         catalogue.RawData = {{ItemType::ClownFish, "", "", 0, 9}};
         for (int i = 0; i < 3; ++i) {
             eng::GameObject* o = engine->CreateObject("Spot" + std::to_string(i), root);
@@ -362,10 +363,11 @@ TEST(GateKeyFixer, CarriesTheSmallerRemainingAmountToTheNewKey) {
         if (c.oldValue) prefs.SetInt("World_1_SwitchTo_1CashArea", *c.oldValue);
         if (c.newValue) prefs.SetInt("World_1_SwitchTo_3CashArea", *c.newValue);
         engine.CreateObject("Fixer")->AddComponent<game::Aquarium2KeyFixer>();
-        if (c.result)
+        if (c.result) {
             EXPECT_EQ(prefs.GetInt("World_1_SwitchTo_3CashArea", -1), *c.result);
-        else
+        } else {
             EXPECT_FALSE(prefs.HasKey("World_1_SwitchTo_3CashArea"));
+        }
     }
 }
 

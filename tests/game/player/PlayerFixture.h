@@ -36,9 +36,10 @@ protected:
     // Destroys the player and makes it anew, as the next visit of the world does.
     game::PlayerController* Revisit() {
         game::LevelLoad::CallSave(false);
+        const int bonus = player->BonusCapacity;
         engine.Destroy(player);
         engine.Step(kFrame);
-        return MakePlayer(player->BonusCapacity);
+        return MakePlayer(bonus);
     }
 
     game::InputManager* input = nullptr;
