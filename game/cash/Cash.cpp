@@ -46,9 +46,7 @@ eng::Routine Cash::Move(glm::vec3 target, glm::quat targetRotation, Arrival call
         time = std::min(time + GetEngine().GetTime().delta, TrasnferDuration);
         const float f = TrasnferDuration > 0.0f ? time / TrasnferDuration : 1.0f;
         const float p = std::clamp(DropCurve.Evaluate(f), 0.0f, 1.0f);
-        const glm::vec3 a = start + (middle - start) * p;
-        const glm::vec3 b = middle + (target - middle) * p;
-        Object().SetPosition(a + (b - a) * p);
+        Object().SetPosition(eng::Bezier(start, middle, target, p));
         Object().SetRotation(glm::slerp(startRotation, targetRotation, f));
         if (time >= TrasnferDuration) break;
     }

@@ -10,6 +10,7 @@
 #include "engine/services/ServiceLog.h"
 #include "game/analytics/AnalyticsManager.h"
 #include "game/analytics/AnalyticsNames.h"
+#include "game/core/ClassInstance.h"
 #include "game/core/LevelLoad.h"
 #include "game/core/Pool.h"
 #include "game/core/SaveData.h"
@@ -21,9 +22,8 @@ namespace game {
 namespace {
 constexpr int32_t kMaxBalance = std::numeric_limits<int32_t>::max();
 
-struct CurrencyManagerState {
-    eng::Ref<CurrencyManager> instance;
-    float cashMultiplier = 1.0f;
+struct CashMultiplierState {
+    float value = 1.0f;
 };
 
 int32_t SaturatingAdd(int64_t a, int64_t b) {
@@ -40,19 +40,19 @@ void Currency::Fields(eng::FieldVisitor& v) {
 }
 
 CurrencyManager* CurrencyManager::Instance(eng::Engine& engine) {
-    return engine.State<CurrencyManagerState>().instance.Get();
+    return ClassInstance<CurrencyManager>::Get(engine);
 }
 
 float CurrencyManager::CashMultiplier(eng::Engine& engine) {
-    return engine.State<CurrencyManagerState>().cashMultiplier;
+    return engine.State<CashMultiplierState>().value;
 }
 
 void CurrencyManager::SetCashMultiplier(eng::Engine& engine, float value) {
-    engine.State<CurrencyManagerState>().cashMultiplier = value;
+    engine.State<CashMultiplierState>().value = value;
 }
 
 void CurrencyManager::AddCashMultiplier(eng::Engine& engine, int Percentage) {
-    engine.State<CurrencyManagerState>().cashMultiplier += static_cast<float>(Percentage) / 100.0f;
+    engine.State<CashMultiplierState>().value += static_cast<float>(Percentage) / 100.0f;
 }
 
 int32_t CurrencyManager::ApplyCashMultiplier(eng::Engine& engine, int32_t amount) {
@@ -94,7 +94,7 @@ double CurrencyManager::Now() const {
 
 void CurrencyManager::OnCreate() {
     eng::Engine& engine = GetEngine();
-    engine.State<CurrencyManagerState>().instance = this;
+    ClassInstance<CurrencyManager>::Set(*this);
     currencies_.clear();
     SetCashMultiplier(engine, 1.0f);
 
@@ -147,8 +147,7 @@ void CurrencyManager::OnUpdate() {
 }
 
 void CurrencyManager::OnDestroy() {
-    auto& s = GetEngine().State<CurrencyManagerState>();
-    if (s.instance.Get() == this) s.instance.Reset();
+    ClassInstance<CurrencyManager>::Clear(*this);
 }
 
 void CurrencyManager::Load(Currency& c) {

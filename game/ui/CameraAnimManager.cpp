@@ -6,18 +6,13 @@
 #include "engine/core/Fields.h"
 #include "engine/input/Input.h"
 #include "engine/math/Math.h"
+#include "game/core/ClassInstance.h"
 #include "game/core/SaveData.h"
 
 namespace game {
 
-namespace {
-struct CameraAnimState {
-    eng::Ref<CameraAnimManager> instance;
-};
-} // namespace
-
 CameraAnimManager* CameraAnimManager::Instance(eng::Engine& engine) {
-    return engine.State<CameraAnimState>().instance.Get();
+    return ClassInstance<CameraAnimManager>::Get(engine);
 }
 
 void CameraAnimManager::Fields(eng::FieldVisitor& v) {
@@ -30,12 +25,11 @@ void CameraAnimManager::Fields(eng::FieldVisitor& v) {
 }
 
 void CameraAnimManager::OnCreate() {
-    GetEngine().State<CameraAnimState>().instance = this;
+    ClassInstance<CameraAnimManager>::Set(*this);
 }
 
 void CameraAnimManager::OnDestroy() {
-    auto& s = GetEngine().State<CameraAnimState>();
-    if (s.instance.Get() == this) s.instance.Reset();
+    ClassInstance<CameraAnimManager>::Clear(*this);
 }
 
 bool CameraAnimManager::SeenMermaid() const {

@@ -3,19 +3,16 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/math/Math.h"
+#include "game/core/ClassInstance.h"
 
 namespace game {
 
 namespace {
 constexpr float kLookAhead = 5.0f;
-
-struct CameraControllerState {
-    eng::Ref<CameraController> instance;
-};
 } // namespace
 
 CameraController* CameraController::Instance(eng::Engine& engine) {
-    return engine.State<CameraControllerState>().instance.Get();
+    return ClassInstance<CameraController>::Get(engine);
 }
 
 void CameraController::Fields(eng::FieldVisitor& v) {
@@ -24,7 +21,7 @@ void CameraController::Fields(eng::FieldVisitor& v) {
 }
 
 void CameraController::OnCreate() {
-    GetEngine().State<CameraControllerState>().instance = this;
+    ClassInstance<CameraController>::Set(*this);
     const auto& children = Object().Children();
     CamFaceDirection = children.empty() ? glm::vec3(0.0f) : -children.front()->LocalPosition();
 }
@@ -34,8 +31,7 @@ void CameraController::OnStart() {
 }
 
 void CameraController::OnDestroy() {
-    auto& s = GetEngine().State<CameraControllerState>();
-    if (s.instance.Get() == this) s.instance.Reset();
+    ClassInstance<CameraController>::Clear(*this);
 }
 
 void CameraController::SetTarget(eng::Ref<eng::GameObject> target, bool CalculateOffset, MoveDir ForwardV) {

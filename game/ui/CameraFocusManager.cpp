@@ -3,23 +3,18 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "game/core/ClassInstance.h"
 #include "game/player/PlayerController.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
 
-namespace {
-struct CameraFocusState {
-    eng::Ref<CameraFocusManager> instance;
-};
-} // namespace
-
 CameraFocusManager* CameraFocusManager::Instance(eng::Engine& engine) {
-    return engine.State<CameraFocusState>().instance.Get();
+    return ClassInstance<CameraFocusManager>::Get(engine);
 }
 
 void CameraFocusManager::OnCreate() {
-    GetEngine().State<CameraFocusState>().instance = this;
+    ClassInstance<CameraFocusManager>::Set(*this);
     Controller = Object().GetComponent<CameraController>();
     if (CameraController* c = Controller.Get()) StartfollowSpeed = c->FollowSpeed;
 }
@@ -43,8 +38,7 @@ void CameraFocusManager::OnStart() {
 }
 
 void CameraFocusManager::OnDestroy() {
-    auto& s = GetEngine().State<CameraFocusState>();
-    if (s.instance.Get() == this) s.instance.Reset();
+    ClassInstance<CameraFocusManager>::Clear(*this);
 }
 
 void CameraFocusManager::RunPendingArrival() {

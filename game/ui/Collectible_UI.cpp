@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/math/Math.h"
 #include "game/ui/UiBindings.h"
 
 namespace game {
@@ -50,9 +51,7 @@ void Collectible_UI::OnUpdate() {
     elapsed_ += dt;
     const float t = flightTime_ > 0.0f ? std::clamp(elapsed_ / flightTime_, 0.0f, 1.0f) : 1.0f;
     const float b = MoveCurve.Evaluate(t);
-    const glm::vec3 a = start_ + (control_ - start_) * b;
-    const glm::vec3 c = control_ + (end_ - control_) * b;
-    Object().SetLocalPosition(a + (c - a) * b);
+    Object().SetLocalPosition(eng::Bezier(start_, control_, end_, b));
     ApplyScale(t, b);
     if (t >= 1.0f) {
         moving_ = false;

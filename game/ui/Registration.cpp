@@ -19,6 +19,7 @@
 #include "game/ui/ScreenCover.h"
 #include "game/ui/Setting.h"
 #include "game/ui/ShadowCastingManager.h"
+#include "game/ui/TextPanel.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIScreen.h"
 #include "game/ui/WaveParticleHandler.h"
@@ -50,6 +51,9 @@ void RegisterUi(eng::Registry& r) {
     r.Register<CameraController>();
     r.Register<CameraFocusManager>();
     r.Register<CameraAnimManager>();
+    r.Register<TextPanel>();
+    r.Register<PanelScaler>();
+    r.RegisterOp<PanelScaler>("ResetSize", [](PanelScaler& c, const CallArg&) { c.ResetSize(); });
     r.RegisterOp<CameraAnimManager>("AnimateMermaid",
                                     [](CameraAnimManager& c, const CallArg&) { c.AnimateMermaid(); });
     r.RegisterOp<CameraAnimManager>("BringBack", [](CameraAnimManager& c, const CallArg&) { c.BringBack(); });

@@ -5,15 +5,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/math/Math.h"
+#include "game/core/ClassInstance.h"
 #include "game/ui/UiBindings.h"
 
 namespace game {
 
 namespace {
-struct CircleState {
-    eng::Ref<LevelProgress_Circle> instance;
-};
-
 void PlayClip(eng::ClipPlayer* anim, const char* clip) {
     if (!anim) return;
     anim->Rewind(clip);
@@ -81,7 +78,7 @@ eng::Routine MultiplierMeter::Swing(float time) {
 }
 
 LevelProgress_Circle* LevelProgress_Circle::Instance(eng::Engine& engine) {
-    return engine.State<CircleState>().instance.Get();
+    return ClassInstance<LevelProgress_Circle>::Get(engine);
 }
 
 void LevelProgress_Circle::Fields(eng::FieldVisitor& v) {
@@ -94,12 +91,11 @@ void LevelProgress_Circle::Fields(eng::FieldVisitor& v) {
 }
 
 void LevelProgress_Circle::OnCreate() {
-    auto& s = GetEngine().State<CircleState>();
-    if (s.instance) {
+    if (Instance(GetEngine())) {
         GetEngine().Destroy(&Object());
         return;
     }
-    s.instance = this;
+    ClassInstance<LevelProgress_Circle>::Set(*this);
     moveSpeed = 0.1f;
     eng::GameObject* root = &Object();
     while (root->Parent())

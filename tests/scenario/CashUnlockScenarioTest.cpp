@@ -14,43 +14,24 @@
 #include "game/cash/CashStack.h"
 #include "game/core/LevelLoad.h"
 #include "game/economy/CurrencyManager.h"
-#include "game/items/IItemContainer.h"
+#include "game/support/StandInPlayer.h"
 #include "game/ui/UIManager.h"
+#include "scenario/support/WorldRun.h"
 
 namespace {
 
 using game::ItemType;
 
-// The player as the pads and the pile see it: a carrier-tagged body that says when it stands still.
-struct StandIn : eng::Component, game::IItemContainer {
-    DepleteEvent onDeplete;
-    glm::vec3 BasePos() const override { return Object().Position(); }
-    bool GetItems(ItemType, game::Item*&) override { return false; }
-    std::vector<ItemType> GetContainingTypes() const override { return {}; }
-    bool HasItemType(ItemType) const override { return false; }
-    int32_t ItemCount(ItemType) const override { return 0; }
-    bool IsPlayer() const override { return true; }
-    DepleteEvent& OnDeplete() override { return onDeplete; }
-};
-
 class CashUnlock : public ::testing::Test {
 protected:
     void Start(std::unique_ptr<eng::MemoryPrefs> prefs) {
-        eng::EngineConfig config;
-        config.prefs = std::move(prefs);
-        engine = std::make_unique<eng::Engine>(std::move(config));
-        app::RegisterAll(*engine);
-        app::BindScenes(*engine);
-        auto& scenes = engine->State<eng::SceneManager>();
-        ASSERT_TRUE(scenes.Mount(RK_TEST_CONTENT_DIR));
-        scenes.LoadScene(game::LevelLoad::LoaderSceneIndex);
-        for (int i = 0; i < 600 && !game::UIManager::Instance(*engine); ++i)
-            engine->Step(kFrame);
+        engine = scenario::StartRun(std::move(prefs),
+                                    [](eng::Engine& e) { return game::UIManager::Instance(e) != nullptr; });
         ASSERT_NE(game::UIManager::Instance(*engine), nullptr);
         Seconds(0.1f);
         eng::GameObject* p = engine->CreateObject("StandIn");
         p->SetTag("Carrier");
-        player = p->AddComponent<StandIn>();
+        player = p->AddComponent<test::StandInPlayer>();
         p->AddComponent<eng::BoxCollider>()->size = {0.8f, 1.8f, 0.8f};
         auto* body = p->AddComponent<eng::Rigidbody>();
         body->isKinematic = true;
@@ -65,20 +46,11 @@ protected:
         player->Object().SetPosition(at + glm::vec3(0, 0.9f, 0));
         Seconds(0.1f);
     }
-    std::unique_ptr<eng::MemoryPrefs> CopyOfStore() {
-        auto copy = std::make_unique<eng::MemoryPrefs>();
-        for (const auto& e : engine->GetPrefs().Entries()) {
-            if (auto* i = std::get_if<int32_t>(&e.value)) copy->SetInt(e.key, *i);
-            if (auto* f = std::get_if<float>(&e.value)) copy->SetFloat(e.key, *f);
-            if (auto* s = std::get_if<std::string>(&e.value)) copy->SetString(e.key, *s);
-        }
-        return copy;
-    }
     int32_t Cash() { return game::CurrencyManager::Instance(*engine)->GetAmount(ItemType::Cash); }
 
-    static constexpr float kFrame = 1.0f / 60.0f;
+    static constexpr float kFrame = scenario::kFrame;
     std::unique_ptr<eng::Engine> engine;
-    StandIn* player = nullptr;
+    test::StandInPlayer* player = nullptr;
 };
 
 TEST_F(CashUnlock, PickUpThePileThenBuyTheFirstPadAndTheNextAppearsAcrossARestart) {
@@ -101,7 +73,7 @@ TEST_F(CashUnlock, PickUpThePileThenBuyTheFirstPadAndTheNextAppearsAcrossARestar
     EXPECT_TRUE(Find("World1_Unlocks/TankPad_2")->ActiveSelf());
 
     game::LevelLoad::CallSave(false);
-    Start(CopyOfStore());
+    Start(scenario::CopyOfStore(*engine));
     EXPECT_FALSE(Find("World1_Unlocks/TankPad_1")->ActiveSelf());
     EXPECT_TRUE(Find("World1_Unlocks/TankPad_2")->ActiveSelf());
     EXPECT_EQ(Find("World1_Unlocks/CashStack")->GetComponent<game::CashStack>()->CashAmount, 0);

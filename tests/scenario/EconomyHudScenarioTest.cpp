@@ -13,6 +13,7 @@
 #include "game/economy/CurrencyManager.h"
 #include "game/ui/CameraController.h"
 #include "game/ui/UIManager.h"
+#include "scenario/support/WorldRun.h"
 
 namespace {
 
@@ -22,20 +23,10 @@ using game::ItemType;
 class EconomyHud : public ::testing::Test {
 protected:
     void Start(std::unique_ptr<eng::MemoryPrefs> prefs) {
-        eng::EngineConfig config;
-        config.prefs = std::move(prefs);
-        engine = std::make_unique<eng::Engine>(std::move(config));
-        app::RegisterAll(*engine);
-        app::BindScenes(*engine);
-        auto& scenes = engine->State<eng::SceneManager>();
-        ASSERT_TRUE(scenes.Mount(RK_TEST_CONTENT_DIR));
-        scenes.LoadScene(game::LevelLoad::LoaderSceneIndex);
-        for (int i = 0; i < 600 && !game::UIManager::Instance(*engine); ++i)
-            engine->Step(kFrame);
+        engine = scenario::StartRun(std::move(prefs),
+                                    [](eng::Engine& e) { return game::UIManager::Instance(e) != nullptr; });
         ASSERT_NE(game::UIManager::Instance(*engine), nullptr) << "world 1 never came up";
         Seconds(0.1f);
-        for (const std::string& line : engine->State<eng::ContentLibrary>().Report().Lines())
-            ADD_FAILURE() << line;
     }
     void Seconds(float s) { engine->Run(static_cast<int>(s * 60.0f + 0.5f), kFrame); }
     game::CurrencyManager& Wallet() { return *game::CurrencyManager::Instance(*engine); }
@@ -48,17 +39,7 @@ protected:
                     n += c->Name() == "CollectIcon" && c->ActiveSelf();
         return n;
     }
-    std::unique_ptr<eng::MemoryPrefs> CopyOfStore() {
-        auto copy = std::make_unique<eng::MemoryPrefs>();
-        for (const auto& e : engine->GetPrefs().Entries()) {
-            if (auto* i = std::get_if<int32_t>(&e.value)) copy->SetInt(e.key, *i);
-            if (auto* f = std::get_if<float>(&e.value)) copy->SetFloat(e.key, *f);
-            if (auto* s = std::get_if<std::string>(&e.value)) copy->SetString(e.key, *s);
-        }
-        return copy;
-    }
-
-    static constexpr float kFrame = 1.0f / 60.0f;
+    static constexpr float kFrame = scenario::kFrame;
     std::unique_ptr<eng::Engine> engine;
 };
 
@@ -87,7 +68,7 @@ TEST_F(EconomyHud, CollectsFlyToTheirTabsAndTheWalletSurvivesARestart) {
     Wallet().CollectCurrency(ItemType::Cash, pile, 40, "Cashier");
     Seconds(0.1f);
     game::LevelLoad::CallSave(false);
-    Start(CopyOfStore());
+    Start(scenario::CopyOfStore(*engine));
     EXPECT_EQ(Label("Hud/Cash/CashText"), "160") << "no second top-up, nothing lost in flight";
     EXPECT_EQ(Label("Hud/Gems/GemText"), "5");
 }

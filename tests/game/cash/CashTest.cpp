@@ -14,7 +14,7 @@
 #include "game/cash/SaveMigrations.h"
 #include "game/core/SaveData.h"
 #include "game/economy/WalletFixture.h"
-#include "game/items/IItemContainer.h"
+#include "game/support/StandInPlayer.h"
 
 using game::Cash;
 using game::CashArea;
@@ -23,18 +23,6 @@ using game::ItemType;
 using game::LevelLoad;
 
 namespace {
-
-// Stands in for the player: a container that says when it stands still.
-struct StandIn : eng::Component, game::IItemContainer {
-    DepleteEvent onDeplete;
-    glm::vec3 BasePos() const override { return Object().Position(); }
-    bool GetItems(ItemType, game::Item*&) override { return false; }
-    std::vector<ItemType> GetContainingTypes() const override { return {}; }
-    bool HasItemType(ItemType) const override { return false; }
-    int32_t ItemCount(ItemType) const override { return 0; }
-    bool IsPlayer() const override { return true; }
-    DepleteEvent& OnDeplete() override { return onDeplete; }
-};
 
 struct Tank : eng::Component, game::ISpendable {
     std::vector<std::string> calls;
@@ -189,7 +177,7 @@ protected:
         area->ConnectedAreas = {next};
         o->SetActive(true);
         eng::GameObject* p = engine->CreateObject("Player");
-        player = p->AddComponent<StandIn>();
+        player = p->AddComponent<test::StandInPlayer>();
         body = p->AddComponent<eng::BoxCollider>();
     }
     void StepOn() {
@@ -208,7 +196,7 @@ protected:
     Tank* tank = nullptr;
     eng::GameObject* next = nullptr;
     CashArea* area = nullptr;
-    StandIn* player = nullptr;
+    test::StandInPlayer* player = nullptr;
     eng::BoxCollider* body = nullptr;
 };
 
@@ -311,6 +299,7 @@ protected:
         CashFixture::BuildWorld();
         eng::GameObject* root = engine->CreateObject("Shop");
         root->SetActive(false);
+        spots.clear();
         catalogue.RawData = {{ItemType::ClownFish, "", "", 0, 9}};
         for (int i = 0; i < 3; ++i) {
             eng::GameObject* o = engine->CreateObject("Spot" + std::to_string(i), root);
@@ -377,10 +366,11 @@ TEST(GateKeyFixer, CarriesTheSmallerRemainingAmountToTheNewKey) {
         if (c.oldValue) prefs.SetInt("World_1_SwitchTo_1CashArea", *c.oldValue);
         if (c.newValue) prefs.SetInt("World_1_SwitchTo_3CashArea", *c.newValue);
         engine.CreateObject("Fixer")->AddComponent<game::Aquarium2KeyFixer>();
-        if (c.result)
+        if (c.result) {
             EXPECT_EQ(prefs.GetInt("World_1_SwitchTo_3CashArea", -1), *c.result);
-        else
+        } else {
             EXPECT_FALSE(prefs.HasKey("World_1_SwitchTo_3CashArea"));
+        }
     }
 }
 
@@ -399,7 +389,7 @@ TEST(TimedZone, OpensAfterItsDurationOfNetStayAndDrainsOutside) {
     z->SetActive(true);
     eng::GameObject* p = engine.CreateObject("Player");
     p->SetTag("Carrier");
-    p->AddComponent<StandIn>();
+    p->AddComponent<test::StandInPlayer>();
     auto* body = p->AddComponent<eng::BoxCollider>();
     eng::GameObject* w = engine.CreateObject("Worker");
     w->SetTag("Carrier");

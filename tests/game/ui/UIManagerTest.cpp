@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "game/economy/WalletFixture.h"
+#include "game/ui/TextPanel.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIScreen.h"
 
@@ -142,6 +143,39 @@ TEST_F(Hub, FlyingIconBendsSidewaysAndLandsAtItsEnd) {
     Seconds(kMoveTime / 2 + 2 * kFrame);
     EXPECT_EQ(landed, std::vector<int32_t>{25});
     EXPECT_FALSE(icon->Object().ActiveSelf()) << "back in its pool";
+}
+
+} // namespace
+
+namespace {
+
+TEST(SmallScreenHelpers, CounterReadsFilledAtItsMaximum) {
+    struct Case {
+        int count, max;
+        const char* text;
+    } cases[] = {
+        {0, 10, "0/10"}, {9, 10, "9/10"}, {10, 10, "Filled!"}, {12, 10, "Filled!"}, {0, 0, "Filled!"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(game::TextPanel::Format(c.count, c.max), c.text);
+}
+
+TEST(SmallScreenHelpers, PanelGrowsWhileThePlayerIsInsideItsBoxAndShrinksBack) {
+    eng::Engine engine;
+    eng::GameObject* player = engine.CreateObject("Player");
+    eng::GameObject* o = engine.CreateObject("Panel");
+    o->SetActive(false);
+    auto* panel = o->AddComponent<game::PanelScaler>();
+    panel->Target = player;
+    panel->BoxSize = {4, 2};
+    panel->Offset = {0, 3}; // three metres forward of the panel
+    o->SetActive(true);
+    engine.Step(1.0f / 60.0f);
+    player->SetLocalPosition({1.9f, 0, 3.9f});
+    engine.Run(60, 1.0f / 60.0f);
+    EXPECT_NEAR(o->LocalScale().x, 1.2f, 1e-3f);
+    player->SetLocalPosition({0, 0, 4.1f}); // just out along z
+    engine.Run(60, 1.0f / 60.0f);
+    EXPECT_NEAR(o->LocalScale().x, 1.0f, 1e-3f);
 }
 
 } // namespace

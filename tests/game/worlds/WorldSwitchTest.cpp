@@ -2,25 +2,13 @@
 
 #include "engine/physics/BoxCollider.h"
 #include "game/economy/WalletFixture.h"
-#include "game/items/IItemContainer.h"
+#include "game/support/StandInPlayer.h"
 #include "game/worlds/WorldSwitch.h"
 
 using game::LevelLoad;
 using game::WorldSwitch;
 
 namespace {
-
-struct Walker : eng::Component, game::IItemContainer {
-    bool player = true;
-    DepleteEvent onDeplete;
-    glm::vec3 BasePos() const override { return {}; }
-    bool GetItems(game::ItemType, game::Item*&) override { return false; }
-    std::vector<game::ItemType> GetContainingTypes() const override { return {}; }
-    bool HasItemType(game::ItemType) const override { return false; }
-    int32_t ItemCount(game::ItemType) const override { return 0; }
-    bool IsPlayer() const override { return player; }
-    DepleteEvent& OnDeplete() override { return onDeplete; }
-};
 
 class Gate : public test::WalletFixture {
 protected:
@@ -42,7 +30,7 @@ protected:
         for (bool isPlayer : {true, false}) {
             eng::GameObject* w = engine->CreateObject(isPlayer ? "Player" : "Worker");
             w->SetTag("Carrier");
-            w->AddComponent<Walker>()->player = isPlayer;
+            w->AddComponent<test::StandInPlayer>()->player = isPlayer;
             (isPlayer ? playerBody : workerBody) = w->AddComponent<eng::BoxCollider>();
         }
     }
