@@ -19,6 +19,7 @@ void RegisterGame(eng::Engine& engine) {
     RegisterCash(r);
     RegisterUpgrades(r);
     RegisterWorlds(r);
+    RegisterCustomers(r);
 }
 
 } // namespace game

@@ -24,5 +24,6 @@ void RegisterPlayer(eng::Registry& r);
 void RegisterCash(eng::Registry& r);
 void RegisterUpgrades(eng::Registry& r);
 void RegisterWorlds(eng::Registry& r);
+void RegisterCustomers(eng::Registry& r);
 
 } // namespace game
