@@ -12,6 +12,14 @@ void RegisterGame(eng::Engine& engine) {
     RegisterUi(r);
     RegisterAnalytics(r);
     RegisterAudio(r);
+    RegisterItems(r);
+    RegisterFishing(r);
+    RegisterAquarium(r);
+    RegisterPlayer(r);
+    RegisterCash(r);
+    RegisterUpgrades(r);
+    RegisterWorlds(r);
+    RegisterCustomers(r);
 }
 
 } // namespace game

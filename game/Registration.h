@@ -17,5 +17,13 @@ void RegisterEconomy(eng::Registry& r);
 void RegisterUi(eng::Registry& r);
 void RegisterAnalytics(eng::Registry& r);
 void RegisterAudio(eng::Registry& r);
+void RegisterItems(eng::Registry& r);
+void RegisterFishing(eng::Registry& r);
+void RegisterAquarium(eng::Registry& r);
+void RegisterPlayer(eng::Registry& r);
+void RegisterCash(eng::Registry& r);
+void RegisterUpgrades(eng::Registry& r);
+void RegisterWorlds(eng::Registry& r);
+void RegisterCustomers(eng::Registry& r);
 
 } // namespace game

@@ -11,8 +11,13 @@
 #include "engine/core/HookOrder.h"
 #include "engine/services/ServiceLog.h"
 #include "game/analytics/SaveKeys.h"
+#include "game/aquarium/SaveKeys.h"
+#include "game/cash/SaveKeys.h"
 #include "game/core/CoreSaveKeys.h"
+#include "game/customers/SaveKeys.h"
 #include "game/economy/SaveKeys.h"
+#include "game/fishing/SaveKeys.h"
+#include "game/player/SaveKeys.h"
 #include "game/ui/SaveKeys.h"
 
 namespace game {
@@ -25,7 +30,10 @@ const std::vector<SaveKeyDecl>& AllKeys() {
         std::vector<SaveKeyDecl> out;
         for (std::span<const SaveKeyDecl> list :
              {std::span<const SaveKeyDecl>(kCoreSaveKeys), std::span<const SaveKeyDecl>(kEconomySaveKeys),
-              std::span<const SaveKeyDecl>(kUiSaveKeys), std::span<const SaveKeyDecl>(kAnalyticsSaveKeys)})
+              std::span<const SaveKeyDecl>(kUiSaveKeys), std::span<const SaveKeyDecl>(kAnalyticsSaveKeys),
+              std::span<const SaveKeyDecl>(kFishingSaveKeys), std::span<const SaveKeyDecl>(kPlayerSaveKeys),
+              std::span<const SaveKeyDecl>(kCashSaveKeys), std::span<const SaveKeyDecl>(kAquariumSaveKeys),
+              std::span<const SaveKeyDecl>(kCustomersSaveKeys)})
             out.insert(out.end(), list.begin(), list.end());
         return out;
     }();

@@ -6,6 +6,10 @@
 #include "game/ui/AnimationPlayer.h"
 #include "game/ui/AnimatorParamSetter.h"
 #include "game/ui/BlendShapeSet.h"
+#include "game/ui/CameraAnimManager.h"
+#include "game/ui/CameraController.h"
+#include "game/ui/CameraFocusManager.h"
+#include "game/ui/Collectible_UI.h"
 #include "game/ui/LookAtCamera.h"
 #include "game/ui/MaterialTiling.h"
 #include "game/ui/ObjectSpinner.h"
@@ -15,6 +19,9 @@
 #include "game/ui/ScreenCover.h"
 #include "game/ui/Setting.h"
 #include "game/ui/ShadowCastingManager.h"
+#include "game/ui/TextPanel.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/UIScreen.h"
 #include "game/ui/WaveParticleHandler.h"
 
 namespace game {
@@ -35,6 +42,44 @@ void RegisterUi(eng::Registry& r) {
     r.Register<WaveParticleHandler>();
     r.Register<ShadowCastingManager>();
     r.Register<RenderPack>();
+    using eng::CallArg;
+    r.Register<UIManager>();
+    r.Register<UIScreen>();
+    r.Register<UIScreenHelper>();
+    r.Register<Collectible_UI>();
+    r.Register<Collectible_UI_Sized>();
+    r.Register<CameraController>();
+    r.Register<CameraFocusManager>();
+    r.Register<CameraAnimManager>();
+    r.Register<TextPanel>();
+    r.Register<PanelScaler>();
+    r.RegisterOp<PanelScaler>("ResetSize", [](PanelScaler& c, const CallArg&) { c.ResetSize(); });
+    r.RegisterOp<CameraAnimManager>("AnimateMermaid",
+                                    [](CameraAnimManager& c, const CallArg&) { c.AnimateMermaid(); });
+    r.RegisterOp<CameraAnimManager>("BringBack", [](CameraAnimManager& c, const CallArg&) { c.BringBack(); });
+    r.RegisterOp<UIManager>("DeactiveStartMenu",
+                            [](UIManager& c, const CallArg& a) { c.DeactiveStartMenu(a.AsBool(true)); });
+    r.RegisterOp<UIManager>("ActivateTouchTut",
+                            [](UIManager& c, const CallArg& a) { c.ActivateTouchTut(a.AsBool(true)); });
+    r.RegisterOp<UIManager>("OnPanelClose", [](UIManager& c, const CallArg&) { c.OnPanelClose(); });
+    r.RegisterOp<UIManager>("CloseShowCasePanel",
+                            [](UIManager& c, const CallArg&) { c.CloseShowCasePanel(); });
+    r.RegisterOp<UIManager>("OpenCollectionPanel",
+                            [](UIManager& c, const CallArg&) { c.OpenCollectionPanel(); });
+    r.RegisterOp<UIManager>("CloseCollectionPanel",
+                            [](UIManager& c, const CallArg&) { c.CloseCollectionPanel(); });
+    r.RegisterOp<UIManager>("OpenUpgradeMenu",
+                            [](UIManager& c, const CallArg& a) { c.OpenUpgradeMenu(a.AsInt()); });
+    r.RegisterOp<UIManager>("CloseUpgradeMenu",
+                            [](UIManager& c, const CallArg& a) { c.CloseUpgradeMenu(a.AsInt()); });
+    r.RegisterOp<UIManager>("OpenRateUs", [](UIManager& c, const CallArg&) { c.OpenRateUs(); });
+    r.RegisterOp<UIManager>("OpenShellScreen", [](UIManager& c, const CallArg&) { c.OpenShellScreen(); });
+    r.RegisterOp<UIScreen>("Show", [](UIScreen& c, const CallArg&) { c.Show(); });
+    r.RegisterOp<UIScreen>("Hide", [](UIScreen& c, const CallArg&) { c.Hide(); });
+    r.RegisterOp<UIScreen>("OnHidden", [](UIScreen& c, const CallArg&) { c.OnHidden(); });
+    r.RegisterOp<UIScreenHelper>("Show_UIManager",
+                                 [](UIScreenHelper& c, const CallArg&) { c.Show_UIManager(); });
+    r.RegisterOp<UIScreenHelper>("Hide", [](UIScreenHelper& c, const CallArg&) { c.Hide(); });
 }
 
 } // namespace game

@@ -8,6 +8,7 @@ inline constexpr SaveKeyDecl kUiSaveKeys[] = {
     {"Vibrate", SaveKind::Bool},
     {"Sound", SaveKind::Bool},
     {"Music", SaveKind::Bool},
+    {"SeenMermaid", SaveKind::Bool},
 };
 
 } // namespace game

@@ -8,6 +8,12 @@ bool SetText(const eng::Ref<eng::Text>& target, const std::string& text) {
     return t != nullptr;
 }
 
+bool SetText(const eng::Ref<eng::TextLabel3D>& target, const std::string& text) {
+    eng::TextLabel3D* t = target.Get();
+    if (t) t->text = text;
+    return t != nullptr;
+}
+
 bool SetAlpha(const eng::Ref<eng::Graphic>& target, float alpha) {
     eng::Graphic* g = target.Get();
     if (g) g->color.w = alpha;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/EngineBindings.h"
 #include "app/Registrations.h"
 #include "app/desktop/Desktop.h"
 #include "engine/content/ContentLibrary.h"
@@ -20,6 +21,7 @@ class World1Hud : public ::testing::Test {
 protected:
     void SetUp() override {
         app::RegisterAll(engine);
+        app::BindScenes(engine); // pooled HUD pieces (balance tabs, flying icons) come from templates
         auto& scenes = engine.State<SceneManager>();
         ASSERT_TRUE(scenes.Mount(RK_TEST_CONTENT_DIR));
         scenes.LoadScene(kWorld1);
@@ -39,7 +41,7 @@ protected:
 } // namespace
 
 TEST_F(World1Hud, ShowsTheCashAndTheGearOpensAndClosesTheSettings) {
-    EXPECT_EQ(LabelText(engine, "Hud/Cash/CashText"), "0");
+    EXPECT_EQ(LabelText(engine, "Hud/Cash/CashText"), "100") << "a first entry tops the wallet up";
     GameObject* panel = Find("SettingsPanel");
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(panel->ActiveSelf());
@@ -87,7 +89,7 @@ TEST_F(World1Hud, AScreenshotShowsTheLitWorldWithTheHudDrawnOverIt) {
     const glm::u8vec4 backing = shot.image.At(gear.x - 32, gear.y - 32);
     EXPECT_LT(backing.x + backing.y + backing.z, 3 * 110) << "the button's dark backing";
     EXPECT_GT(brightAround(gear, {20, 20}), 40) << "the gear glyph";
-    // The cash panel at the top left shows its "0" in white.
+    // The cash tab at the top left shows its "100" in white.
     const glm::ivec2 cash = pixelOf("Cash");
     EXPECT_LT(cash.x, 300);
     EXPECT_LT(cash.y, 120);

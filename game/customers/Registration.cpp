@@ -1,0 +1,11 @@
+#include "game/Registration.h"
+
+#include "engine/content/Registry.h"
+
+namespace game {
+
+void RegisterCustomers(eng::Registry& r) {
+    (void)r;
+}
+
+} // namespace game
