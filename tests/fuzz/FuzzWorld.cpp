@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "app/EngineBindings.h"
@@ -11,6 +12,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/ServiceLog.h"
+#include "game/economy/CurrencyManager.h"
+#include "game/items/Carrier.h"
 
 namespace fuzz {
 
@@ -83,20 +86,40 @@ int Game::ActiveScene() const {
     return engine_.ActiveScene();
 }
 
-size_t CountObjects(const eng::Engine& engine) {
-    size_t n = 0;
+void ForEachObject(const eng::Engine& engine, const std::function<void(const eng::GameObject&)>& fn) {
     std::vector<const eng::GameObject*> stack(engine.Roots().begin(), engine.Roots().end());
     while (!stack.empty()) {
         const eng::GameObject* o = stack.back();
         stack.pop_back();
-        ++n;
+        fn(*o);
         stack.insert(stack.end(), o->Children().begin(), o->Children().end());
     }
+}
+
+size_t CountObjects(const eng::Engine& engine) {
+    size_t n = 0;
+    ForEachObject(engine, [&](const eng::GameObject&) { ++n; });
     return n;
 }
 
-void CheckInvariants(eng::Engine& engine, size_t maxObjects, const std::string& when,
+void CheckInvariants(eng::Engine& engine, const Limits& limits, const std::string& when,
                      const StoredValues* given) {
+    if (const game::CurrencyManager* wallet = game::CurrencyManager::Instance(engine))
+        for (const game::Currency& c : wallet->Datas) {
+            RK_FUZZ_CHECK(c.Amount() >= 0 && c.Pending() >= 0,
+                          when + ": the wallet's " + std::string(game::ItemTypeName(c.Type)) + " is " +
+                              std::to_string(c.Amount()) + " with " + std::to_string(c.Pending()) +
+                              " in flight");
+        }
+    for (const game::Carrier* carrier : engine.FindObjectsOfType<game::Carrier>(true)) {
+        const std::string who = when + ": carrier " + Describe(carrier->Object()) + " holds " +
+                                std::to_string(carrier->InventoryItems) + " of " +
+                                std::to_string(carrier->InventoryCapacity());
+        RK_FUZZ_CHECK(carrier->InventoryItems >= 0, who);
+        if (limits.carriedWithinCapacity)
+            RK_FUZZ_CHECK(carrier->InventoryItems <= carrier->InventoryCapacity(), who);
+    }
+
     for (const eng::PrefEntry& e : engine.GetPrefs().Entries()) {
         if (given) {
             const auto it = given->find(e.key);
@@ -108,19 +131,15 @@ void CheckInvariants(eng::Engine& engine, size_t maxObjects, const std::string& 
     }
 
     size_t count = 0;
-    std::vector<const eng::GameObject*> stack(engine.Roots().begin(), engine.Roots().end());
-    while (!stack.empty()) {
-        const eng::GameObject* o = stack.back();
-        stack.pop_back();
+    ForEachObject(engine, [&](const eng::GameObject& o) {
         ++count;
-        const glm::vec3 p = o->Position();
+        const glm::vec3 p = o.Position();
         RK_FUZZ_CHECK(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z),
-                      when + ": " + Describe(*o) + " is at (" + std::to_string(p.x) + ", " +
+                      when + ": " + Describe(o) + " is at (" + std::to_string(p.x) + ", " +
                           std::to_string(p.y) + ", " + std::to_string(p.z) + ")");
-        stack.insert(stack.end(), o->Children().begin(), o->Children().end());
-    }
-    RK_FUZZ_CHECK(count <= maxObjects,
-                  when + ": " + std::to_string(count) + " objects, more than " + std::to_string(maxObjects));
+    });
+    RK_FUZZ_CHECK(count <= limits.maxObjects, when + ": " + std::to_string(count) + " objects, more than " +
+                                                  std::to_string(limits.maxObjects));
 }
 
 } // namespace fuzz

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -71,14 +72,23 @@ private:
     eng::Engine engine_;
 };
 
-// Live objects, persistent ones included.
+// Every live object, persistent ones included, parents before their children.
+void ForEachObject(const eng::Engine& engine, const std::function<void(const eng::GameObject&)>& fn);
 size_t CountObjects(const eng::Engine& engine);
 
-// What holds after every frame, whatever came in: no currency the game stored below zero, no live
+struct Limits {
+    size_t maxObjects = 20000;
+    // Every carrier holds at most its capacity. Off where the store may hold more than that (a
+    // backpack saved under a mode with a larger capacity).
+    bool carriedWithinCapacity = true;
+};
+
+// What holds after every frame, whatever came in: no balance of the wallet and no currency the
+// game stored below zero, no carrier holding a negative count (or more than its capacity), no live
 // object at a position that is not a finite number, at most `maxObjects` objects. A stored value
-// still equal to its entry in `given` (what the store held before the run) is not the game's
-// doing and is left out. `when` names the moment in the message.
-void CheckInvariants(eng::Engine& engine, size_t maxObjects, const std::string& when,
+// still equal to its entry in `given` (what the store held before the run) is not the game's doing
+// and is left out. `when` names the moment in the message.
+void CheckInvariants(eng::Engine& engine, const Limits& limits, const std::string& when,
                      const StoredValues* given = nullptr);
 
 } // namespace fuzz

@@ -74,10 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     remote.Start(0.0f);
     game.Start();
-    const size_t bound = 20000;
     for (int frame = 0; frame < 150; ++frame) {
         game.Frame();
-        fuzz::CheckInvariants(engine, bound, "frame " + std::to_string(frame));
+        fuzz::CheckInvariants(engine, {}, "frame " + std::to_string(frame));
     }
     return 0;
 }

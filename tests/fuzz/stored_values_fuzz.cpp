@@ -16,6 +16,7 @@
 
 #include "engine/prefs/SqlitePrefs.h"
 #include "game/core/SaveKeys.h"
+#include "game/economy/ItemType.h"
 #include "tests/fuzz/FuzzWorld.h"
 
 namespace {
@@ -152,40 +153,39 @@ std::string PickKey(FuzzedDataProvider& in) {
         const auto decls = game::DeclaredSaveKeys();
         const auto& d = decls[in.ConsumeIntegralInRange<size_t>(0, decls.size() - 1)];
         const std::string world = "World_" + std::to_string(in.ConsumeIntegralInRange(0, 9));
-        return Fill(d.pattern, world, in.ConsumeRandomLengthString(12));
+        // Most names in keys are kinds of items (currencies, catches, storages).
+        const auto& kinds = game::ItemTypeNames();
+        const std::string name =
+            in.ConsumeBool() ? std::string(kinds[in.ConsumeIntegralInRange<size_t>(0, kinds.size() - 1)])
+                             : in.ConsumeRandomLengthString(12);
+        return Fill(d.pattern, world, name);
     }
     default:
         return gKnownKeys[in.ConsumeIntegralInRange<size_t>(0, gKnownKeys.size() - 1)];
     }
 }
 
-void PutValue(FuzzedDataProvider& in, const std::string& key, fuzz::StoredValues& values) {
+fuzz::StoredValues::mapped_type ValueFor(FuzzedDataProvider& in, const std::string& key) {
     const game::SaveKeyDecl* decl = game::FindSaveKey(key);
     // Mostly the kind the game expects, sometimes another one.
-    int kind = decl && in.ConsumeIntegralInRange(0, 7) ? static_cast<int>(decl->kind)
-                                                       : in.ConsumeIntegralInRange(0, 6);
-    switch (static_cast<game::SaveKind>(kind)) {
+    const auto kind = decl && in.ConsumeIntegralInRange(0, 7)
+                          ? decl->kind
+                          : static_cast<game::SaveKind>(in.ConsumeIntegralInRange(0, 6));
+    switch (kind) {
     case game::SaveKind::Int:
-        values[key] = EdgeInt(in);
-        break;
+        return EdgeInt(in);
     case game::SaveKind::Bool:
-        values[key] = in.ConsumeBool() ? int32_t{in.ConsumeBool()} : EdgeInt(in);
-        break;
+        return in.ConsumeBool() ? int32_t{in.ConsumeBool()} : EdgeInt(in);
     case game::SaveKind::Float:
-        values[key] = AnyFloat(in);
-        break;
+        return AnyFloat(in);
     case game::SaveKind::DateTime:
-        values[key] = DateText(in);
-        break;
+        return DateText(in);
     case game::SaveKind::IntArray:
-        values[key] = IntArrayText(in);
-        break;
+        return IntArrayText(in);
     case game::SaveKind::ItemCounts:
-        values[key] = ItemCountsText(in);
-        break;
+        return ItemCountsText(in);
     default:
-        values[key] = in.ConsumeRandomLengthString(40);
-        break;
+        return in.ConsumeRandomLengthString(40);
     }
 }
 
@@ -230,6 +230,9 @@ std::unique_ptr<eng::Prefs> ThroughFile(const fuzz::StoredValues& values) {
     return store;
 }
 
+// A stored backpack may hold more than the capacity it is read with.
+constexpr fuzz::Limits kLimits{.carriedWithinCapacity = false};
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -243,8 +246,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto seed = in.ConsumeIntegral<uint8_t>();
     fuzz::StoredValues values;
     const int n = in.ConsumeIntegralInRange(0, 40);
-    for (int i = 0; i < n && in.remaining_bytes() > 0; ++i)
-        PutValue(in, PickKey(in), values);
+    for (int i = 0; i < n && in.remaining_bytes() > 0; ++i) {
+        const std::string key = PickKey(in);
+        values[key] = ValueFor(in, key);
+    }
 
     std::unique_ptr<eng::Prefs> prefs =
         file ? ThroughFile(values) : std::make_unique<fuzz::CommittedPrefs>(values);
@@ -253,9 +258,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     game.Start();
     for (int frame = 0; frame < kFrames; ++frame) {
         game.Frame();
-        fuzz::CheckInvariants(engine, 20000, "frame " + std::to_string(frame), &values);
+        fuzz::CheckInvariants(engine, kLimits, "frame " + std::to_string(frame), &values);
     }
     engine.SendAppQuit();
-    fuzz::CheckInvariants(engine, 20000, "after the quit save", &values);
+    fuzz::CheckInvariants(engine, kLimits, "after the quit save", &values);
     return 0;
 }
