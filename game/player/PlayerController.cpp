@@ -81,16 +81,18 @@ void PlayerController::OnCreate() {
     if (BonusCapacity < 0) BonusCapacity = 0;
     const int32_t stored = GetEngine().GetPrefs().GetInt(FishingLevelKey, 0);
     FishingLevel = stored;
-    if (stored < 0) {
-        Report(std::string(FishingLevelKey) + " holds " + std::to_string(stored) + "; read as 0");
-        FishingLevel = 0;
+    if (stored < 0 || stored > MaxFishingLevel) {
+        FishingLevel = std::clamp(stored, 0, MaxFishingLevel);
+        Report(std::string(FishingLevelKey) + " holds " + std::to_string(stored) + "; read as " +
+               std::to_string(FishingLevel));
     }
     // The hub may ask after this player is gone (while a scene is torn down): it then reads the
     // stored level, as it does before any player exists.
     UIManager::SetFishingLevelSource(GetEngine(),
                                      [self = eng::Ref<PlayerController>(this), &engine = GetEngine()] {
                                          if (const PlayerController* p = self.Get()) return p->FishingLevel;
-                                         return std::max(0, engine.GetPrefs().GetInt(FishingLevelKey, 0));
+                                         return std::clamp(engine.GetPrefs().GetInt(FishingLevelKey, 0), 0,
+                                                           MaxFishingLevel);
                                      });
 }
 
@@ -270,7 +272,7 @@ void PlayerController::ReapplyUpgrades() {
 }
 
 void PlayerController::IncreaseFishingLevel(int32_t Level) {
-    FishingLevel += Level;
+    FishingLevel = static_cast<int32_t>(std::min<int64_t>(int64_t{FishingLevel} + Level, MaxFishingLevel));
     eng::Prefs& prefs = GetEngine().GetPrefs();
     prefs.SetInt(FishingLevelKey, FishingLevel);
     OnFishingLevelIncrease.Invoke(FishingLevel);

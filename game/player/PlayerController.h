@@ -38,6 +38,7 @@ public:
     static constexpr int32_t BaseCapacity = 5;
     static constexpr int32_t BoardCapacityBonus = 4;
     static constexpr int32_t MaxStoredCount = 9999;
+    static constexpr int32_t MaxFishingLevel = 9999; // far above any world's last level
     static constexpr float NoticeDelay = 0.5f;
     static constexpr float NoticeInterval = 1.0f;
     static constexpr float SwimFactorWithSpace = 0.5f;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "tests/game/fishing/FishFixture.h"
 
 using namespace game;
@@ -54,7 +56,7 @@ TEST_F(FishSpawnerTest, KindsEnterThreeLevelsAheadAndLegendariesAlways) {
         int level;
         int crabs;
     };
-    const Case cases[] = {{1, 0}, {3, 0}, {4, 2}, {5, 2}};
+    const Case cases[] = {{1, 0}, {3, 0}, {4, 2}, {5, 2}, {std::numeric_limits<int>::max(), 2}};
     for (const Case& c : cases) {
         s->checkLevel(c.level);
         EXPECT_EQ(s->TrackedCount(ItemType::Crab), c.crabs) << c.level;

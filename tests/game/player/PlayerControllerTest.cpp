@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,17 @@ TEST_F(PlayerControllerTest, BadStoredValuesReadSafely) {
     EXPECT_TRUE(log.Contains("player_Level_ holds -3"));
     EXPECT_TRUE(log.Contains("Player_Storage_Crab holds 50000"));
     EXPECT_TRUE(log.Contains("Player_Storage_Cash names a currency"));
+}
+
+// A level beyond any world's (an edited store) would overflow what is worked out from it.
+TEST_F(PlayerControllerTest, StoredLevelAboveTheMaximumReadsAsTheMaximumAndRisesNoFurther) {
+    prefs.SetInt("player_Level_", std::numeric_limits<int32_t>::max());
+    MakePlayer();
+    EXPECT_EQ(player->FishingLevel, game::PlayerController::MaxFishingLevel);
+    EXPECT_TRUE(engine.State<eng::ServiceLog>().Contains("player_Level_ holds 2147483647; read as 9999"));
+    player->IncreaseFishingLevel(1);
+    EXPECT_EQ(player->FishingLevel, game::PlayerController::MaxFishingLevel);
+    EXPECT_EQ(prefs.GetInt("player_Level_"), game::PlayerController::MaxFishingLevel);
 }
 
 TEST_F(PlayerControllerTest, StoredLevelIsAnnouncedAtStartAndEveryRiseIsSaved) {
