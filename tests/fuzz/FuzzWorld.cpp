@@ -1,8 +1,11 @@
 #include "tests/fuzz/FuzzWorld.h"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "app/Registrations.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/GameObject.h"
+#include "engine/nav/NavSystem.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/ServiceLog.h"
 #include "game/economy/CurrencyManager.h"
@@ -37,6 +41,22 @@ std::string Describe(const eng::GameObject& o) {
 
 } // namespace
 
+std::filesystem::path TempDir(const std::string& name) {
+    // Folders of this process, removed when it ends normally (a crash leaves them for a look).
+    static std::vector<std::filesystem::path> made;
+    static const bool cleanup = std::atexit([] {
+                                    std::error_code ec;
+                                    for (const auto& dir : made)
+                                        std::filesystem::remove_all(dir, ec);
+                                }) == 0;
+    (void)cleanup;
+    auto dir =
+        std::filesystem::temp_directory_path() / ("rk-fuzz-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    made.push_back(dir);
+    return dir;
+}
+
 void Fail(const std::string& what) {
     std::fprintf(stderr, "fuzz: %s\n", what.c_str());
     std::fflush(stderr);
@@ -51,6 +71,10 @@ Game::Game(std::unique_ptr<eng::Prefs> prefs, uint64_t seed, eng::DateTime start
     engine_.State<eng::ServiceLog>().SetEcho(verbose);
     app::RegisterAll(engine_);
     app::BindScenes(engine_);
+    // As the program does between runs: a world whose walkable ground did not change loads its
+    // navmesh instead of building it again, which is most of a load.
+    static const std::filesystem::path navCache = TempDir("navmesh");
+    engine_.State<eng::NavSystem>().SetCacheDirectory(navCache);
     auto& scenes = engine_.State<eng::SceneManager>();
     if (verbose) {
         engine_.State<eng::ContentLibrary>().Report().onLine = [](const std::string& line) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,6 +26,9 @@ namespace fuzz {
     } while (0)
 
 using StoredValues = std::map<std::string, std::variant<int32_t, float, std::string>>;
+
+// A fresh folder of this process under the temporary folder, removed when the process ends.
+std::filesystem::path TempDir(const std::string& name);
 
 // A store in memory that keeps a copy of what the last Save() committed, so a restart can begin
 // from exactly that, as the file store would after the process ended.

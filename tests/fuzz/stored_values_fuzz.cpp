@@ -3,8 +3,6 @@
 // game started on it and played through the loader into its world, then quit. Nothing may crash
 // and no value the game stores may break the invariants. One input in eight goes through a real
 // SQLite file, written, closed and opened again, which must read back every value exactly.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -201,8 +199,7 @@ bool SameValue(const fuzz::StoredValues::mapped_type& a, const fuzz::StoredValue
 
 // A store file with `values` written, saved and closed, then opened again as the game opens it.
 std::unique_ptr<eng::Prefs> ThroughFile(const fuzz::StoredValues& values) {
-    static const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("rk-fuzz-store-" + std::to_string(::getpid()));
+    static const std::filesystem::path dir = fuzz::TempDir("store");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "prefs.db").string();
