@@ -2,10 +2,10 @@
 // `reefkeeper --headless --seconds 3600` makes it: options, data folder and store, content, the
 // loader scene, world 1, 216,000 frames, the quit save. Each iteration starts from an empty data
 // folder (a first start: the navmesh is built, not read from its cache). The program's lines on
-// standard output are kept out of the benchmark's table. "ms/sim_min" is the wall time per
-// simulated minute.
+// standard output are kept out of the benchmark's table.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -45,21 +45,23 @@ int RunQuietly(std::vector<std::string> args) {
 void HeadlessHourOfWorld1(benchmark::State& state) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("rk-headless-bench-" + std::to_string(::getpid()));
+    double wall = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove_all(dir);
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         const int rc = RunQuietly({"reefkeeper", "--headless", "--seconds", std::to_string(kSeconds),
                                    "--data-dir", dir.string(), "--content", RK_DEFAULT_CONTENT_DIR});
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (rc != 0) {
             state.SkipWithError(("the run ended with status " + std::to_string(rc)).c_str());
             break;
         }
     }
     std::filesystem::remove_all(dir);
-    state.counters["ms/sim_min"] =
-        benchmark::Counter(kSeconds / 60.0 / 1000.0,
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // Wall time per simulated frame, loading and the quit save included.
+    state.counters["us/frame"] = 1e6 * wall / (static_cast<double>(state.iterations()) * kSeconds * 60);
 }
 
 } // namespace
