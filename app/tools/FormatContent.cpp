@@ -112,7 +112,8 @@ bool CollectFiles(const std::vector<fs::path>& args, std::vector<fs::path>& file
             fs::recursive_directory_iterator it(arg, fs::directory_options::skip_permission_denied, ec), end;
             for (; !ec && it != end; it.increment(ec)) {
                 std::error_code typeEc;
-                if (it->path().extension() == ".json" && it->is_regular_file(typeEc)) found.push_back(it->path());
+                if (it->path().extension() == ".json" && it->is_regular_file(typeEc))
+                    found.push_back(it->path());
             }
             if (ec) {
                 err << Shown(arg) << ": cannot list the folder: " << ec.message() << "\n";
@@ -124,7 +125,8 @@ bool CollectFiles(const std::vector<fs::path>& args, std::vector<fs::path>& file
         } else if (fs::is_regular_file(st)) {
             add(arg);
         } else {
-            err << Shown(arg) << (fs::exists(st) ? ": not a file or folder" : ": no such file or folder") << "\n";
+            err << Shown(arg) << (fs::exists(st) ? ": not a file or folder" : ": no such file or folder")
+                << "\n";
             ok = false;
         }
     }

@@ -52,15 +52,19 @@ public:
     void Value(const Json& v, int depth, size_t column, bool comma) {
         if (v.is_object() && !v.empty()) return Object(v, depth);
         if (v.is_array() && !v.empty()) {
-            if (auto line = OneLine(v); line && column + Columns(*line) + (comma ? 1 : 0) <= options_.lineWidth) {
+            if (auto line = OneLine(v);
+                line && column + Columns(*line) + (comma ? 1 : 0) <= options_.lineWidth) {
                 out += *line;
                 return;
             }
             return Array(v, depth);
         }
-        if (v.is_object()) out += "{}";
-        else if (v.is_array()) out += "[]";
-        else out += ScalarText(v);
+        if (v.is_object())
+            out += "{}";
+        else if (v.is_array())
+            out += "[]";
+        else
+            out += ScalarText(v);
     }
 
     std::string out;

@@ -20,12 +20,12 @@ constexpr const char* kLoose = R"({"name":"Tank","position":[1,2,3]})";
 constexpr const char* kTidy = "{\n  \"name\": \"Tank\",\n  \"position\": [1, 2, 3]\n}\n";
 constexpr const char* kBroken = "{\n  \"name\": \"Tank\",\n  \"position\": [1, 2\n}\n";
 
-struct Run {
+struct Outcome {
     int status;
     std::string out, err;
 };
 
-Run Format(std::vector<std::string> args) {
+Outcome Format(std::vector<std::string> args) {
     std::ostringstream out, err;
     const int status = app::FormatContent(args, out, err);
     return {status, out.str(), err.str()};
@@ -49,12 +49,12 @@ TEST(FormatContent, CheckListsUnformattedFilesAndFormattingRewritesOnlyThem) {
     WriteAll(dir.File("notes.txt"), kLoose);
     const auto before = Names(dir.path);
 
-    Run check = Format({"--check", dir.path.string()});
+    Outcome check = Format({"--check", dir.path.string()});
     EXPECT_EQ(check.status, 1);
     EXPECT_EQ(check.out, dir.File("a.json") + "\n" + dir.File("sub/c.json") + "\n");
     EXPECT_EQ(ReadAll(dir.File("a.json")), kLoose) << "--check changes nothing";
 
-    Run format = Format({dir.path.string()});
+    Outcome format = Format({dir.path.string()});
     EXPECT_EQ(format.status, 0) << format.err;
     EXPECT_EQ(format.out, "formatted " + dir.File("a.json") + "\nformatted " + dir.File("sub/c.json") + "\n");
     for (const char* name : {"a.json", "b.json", "sub/c.json"})
@@ -62,7 +62,7 @@ TEST(FormatContent, CheckListsUnformattedFilesAndFormattingRewritesOnlyThem) {
     EXPECT_EQ(ReadAll(dir.File("notes.txt")), kLoose) << "only .json files below a folder are formatted";
     EXPECT_EQ(Names(dir.path), before);
 
-    Run again = Format({"--check", dir.path.string(), dir.File("a.json")});
+    Outcome again = Format({"--check", dir.path.string(), dir.File("a.json")});
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.out, "");
 }
@@ -77,11 +77,13 @@ TEST(FormatContent, AMalformedFileIsNamedAndLeftAsItIsWhileTheOthersAreFormatted
     for (const bool check : {true, false}) {
         std::vector<std::string> args = {dir.path.string()};
         if (check) args.insert(args.begin(), "--check");
-        Run run = Format(args);
+        Outcome run = Format(args);
         EXPECT_EQ(run.status, 2) << "a file that cannot be formatted outweighs one that is not formatted";
-        EXPECT_NE(run.err.find(dir.File("bad.json") + ": malformed JSON at line 4, column 1"), std::string::npos)
+        EXPECT_NE(run.err.find(dir.File("bad.json") + ": malformed JSON at line 4, column 1"),
+                  std::string::npos)
             << run.err;
-        EXPECT_NE(run.err.find(dir.File("dup.json") + ": a: the member \"a\" appears twice"), std::string::npos)
+        EXPECT_NE(run.err.find(dir.File("dup.json") + ": a: the member \"a\" appears twice"),
+                  std::string::npos)
             << run.err;
         EXPECT_NE(run.err.find(dir.File("empty.json") + ": malformed JSON"), std::string::npos) << run.err;
         EXPECT_EQ(ReadAll(dir.File("bad.json")), kBroken);
@@ -107,7 +109,7 @@ TEST(FormatContent, BadArgumentsExitWithTwoAndAMessage) {
         {{"--help"}, 0, ""},
     };
     for (const Case& c : cases) {
-        Run run = Format(c.args);
+        Outcome run = Format(c.args);
         EXPECT_EQ(run.status, c.status) << c.message;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
@@ -120,7 +122,7 @@ TEST(FormatContent, ARewriteKeepsTheFilesPermissionsAndFollowsLinks) {
     ASSERT_EQ(::chmod(dir.File("real.json").c_str(), 0640), 0);
     fs::create_symlink("real.json", dir.path / "link.json");
 
-    Run run = Format({dir.File("link.json")});
+    Outcome run = Format({dir.File("link.json")});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(fs::is_symlink(dir.path / "link.json"));
     EXPECT_EQ(ReadAll(dir.File("real.json")), kTidy);

@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -37,15 +37,18 @@ TEST(JsonFormat, LaysOutValuesAsContentFilesAre) {
     const LayoutCase cases[] = {
         {"objects one member per line, member order kept, short lists on one line",
          R"({"name":"Tank","position":[-7.5,0.2,27.4],"active":true,"tag":null})",
-         "{\n  \"name\": \"Tank\",\n  \"position\": [-7.5, 0.2, 27.4],\n  \"active\": true,\n  \"tag\": null\n}\n"},
+         "{\n  \"name\": \"Tank\",\n  \"position\": [-7.5, 0.2, 27.4],\n  \"active\": true,\n  \"tag\": "
+         "null\n}\n"},
         {"nesting indents two spaces a level; lists of objects one element per line",
          R"({"children":[{"name":"A","children":[{"name":"B"}]}]})",
          "{\n  \"children\": [\n    {\n      \"name\": \"A\",\n      \"children\": [\n        {\n"
          "          \"name\": \"B\"\n        }\n      ]\n    }\n  ]\n}\n"},
-        {"a list holding an object is never one line", R"([1,{"a":"b"}])", "[\n  1,\n  {\n    \"a\": \"b\"\n  }\n]\n"},
+        {"a list holding an object is never one line", R"([1,{"a":"b"}])",
+         "[\n  1,\n  {\n    \"a\": \"b\"\n  }\n]\n"},
         {"lists of short lists stay on one line", R"({"Curve":[[0,0,0,0],[1,1,0,0]]})",
          "{\n  \"Curve\": [[0, 0, 0, 0], [1, 1, 0, 0]]\n}\n"},
-        {"texts, booleans and nulls mix in a one-line list", R"(["a",true,null,2])", "[\"a\", true, null, 2]\n"},
+        {"texts, booleans and nulls mix in a one-line list", R"(["a",true,null,2])",
+         "[\"a\", true, null, 2]\n"},
         {"empty lists and objects", R"({"a":[],"b":{},"c":[[],{}]})",
          "{\n  \"a\": [],\n  \"b\": {},\n  \"c\": [\n    [],\n    {}\n  ]\n}\n"},
         {"empty top level", "  {  }  ", "{}\n"},
@@ -58,8 +61,8 @@ TEST(JsonFormat, LaysOutValuesAsContentFilesAre) {
         {"the last member has no comma to count", R"({"k":[1,2,3,4]})", "{\n  \"k\": [1, 2, 3, 4]\n}\n", 19},
         {"an outer list breaks while its inner lists still fit", R"({"k":[[1,2],[3,4]]})",
          "{\n  \"k\": [\n    [1, 2],\n    [3, 4]\n  ]\n}\n", 16},
-        {"the width counts characters, not UTF-8 bytes", R"({"k":["ééééé"]})",
-         "{\n  \"k\": [\"ééééé\"]\n}\n", 16},
+        {"the width counts characters, not UTF-8 bytes", R"({"k":["ééééé"]})", "{\n  \"k\": [\"ééééé\"]\n}\n",
+         16},
         {"escapes: quotes, backslashes and control characters only; other characters as they are",
          R"({"t":"Caf\u00e9 \"q\" \\ / \n\t \u0001 \ud83d\udc1f", "k\"ey":1})",
          "{\n  \"t\": \"Café \\\"q\\\" \\\\ / \\n\\t \\u0001 🐟\",\n  \"k\\\"ey\": 1\n}\n"},
@@ -67,7 +70,8 @@ TEST(JsonFormat, LaysOutValuesAsContentFilesAre) {
          R"([0, -3, 18446744073709551615, -9223372036854775808, 2.50, 60.0, 1E5, 0.1, 1e-7, -0.0])",
          "[\n  0,\n  -3,\n  18446744073709551615,\n  -9223372036854775808,\n  2.5,\n  60.0,\n  100000.0,\n"
          "  0.1,\n  1e-7,\n  -0.0\n]\n"},
-        {"carriage returns and a byte-order mark are dropped", "\xEF\xBB\xBF{\r\n\"a\": 1\r\n}\r\n", "{\n  \"a\": 1\n}\n"},
+        {"carriage returns and a byte-order mark are dropped", "\xEF\xBB\xBF{\r\n\"a\": 1\r\n}\r\n",
+         "{\n  \"a\": 1\n}\n"},
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.what);
