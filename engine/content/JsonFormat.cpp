@@ -129,7 +129,9 @@ public:
         Frame& top = frames_.back();
         top.key = name;
         if (top.keys.insert(name).second) return true;
-        problem = "the member \"" + name + "\" appears twice in one object; only one would be kept";
+        // Quoted and escaped: the name comes from the file and may hold control characters.
+        problem = "the member " + Json(name).dump(-1, ' ', true, Json::error_handler_t::replace) +
+                  " appears twice in one object; only one would be kept";
         problemPath = Path();
         return false;
     }

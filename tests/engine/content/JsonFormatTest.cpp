@@ -26,6 +26,16 @@ std::string Formatted(std::string_view text, size_t width = 100) {
     return out.value_or("<refused>");
 }
 
+// The significant digits of a number's text: no sign, point, exponent, leading or trailing zeros.
+std::string Digits(std::string_view text) {
+    std::string digits;
+    for (char c : text.substr(0, text.find_first_of("eE")))
+        if (c >= '0' && c <= '9' && !(digits.empty() && c == '0')) digits += c;
+    while (!digits.empty() && digits.back() == '0')
+        digits.pop_back();
+    return digits;
+}
+
 struct LayoutCase {
     const char* what;
     const char* in;
@@ -68,8 +78,7 @@ TEST(JsonFormat, LaysOutValuesAsContentFilesAre) {
          "{\n  \"t\": \"Café \\\"q\\\" \\\\ / \\n\\t \\u0001 🐟\",\n  \"k\\\"ey\": 1\n}\n"},
         {"numbers: integers as written, reals shortest, whole reals keep their point",
          R"([0, -3, 18446744073709551615, -9223372036854775808, 2.50, 60.0, 1E5, 0.1, 1e-7, -0.0])",
-         "[\n  0,\n  -3,\n  18446744073709551615,\n  -9223372036854775808,\n  2.5,\n  60.0,\n  100000.0,\n"
-         "  0.1,\n  1e-7,\n  -0.0\n]\n"},
+         "[0, -3, 18446744073709551615, -9223372036854775808, 2.5, 60.0, 100000.0, 0.1, 1e-7, -0.0]\n"},
         {"carriage returns and a byte-order mark are dropped", "\xEF\xBB\xBF{\r\n\"a\": 1\r\n}\r\n",
          "{\n  \"a\": 1\n}\n"},
     };
@@ -113,9 +122,9 @@ TEST(JsonFormat, RealsGetTheShortestTextThatReadsBack) {
         const std::string text = FormatJsonNumber(v);
         EXPECT_EQ(std::strtod(text.c_str(), nullptr), v) << text;
         char shortest[64];
-        const auto end = std::to_chars(shortest, shortest + sizeof shortest, v).ptr;
-        // Same digits as the shortest form; at most ".0" or the leading "0." of a fixed layout more.
-        EXPECT_LE(text.size(), static_cast<size_t>(end - shortest) + 2) << text;
+        const auto end =
+            std::to_chars(shortest, shortest + sizeof shortest, v, std::chars_format::scientific).ptr;
+        EXPECT_EQ(Digits(text), Digits({shortest, end})) << text << " has the digits of the shortest form";
         EXPECT_EQ(Json::parse(text), Json(v)) << text;
     }
 }
