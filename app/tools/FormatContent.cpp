@@ -46,9 +46,10 @@ std::optional<std::string> ReadWhole(const fs::path& file) {
 }
 
 // Writes `text` next to `file` and renames it over the file, keeping the file's permissions; a
-// link is followed so the file it names is replaced, not the link. On failure the original is
+// link is followed so the file it names is replaced, not the link. The file must still hold
+// `was`: an edit saved while the tool ran is kept, not overwritten. On failure the original is
 // untouched and `why` says what went wrong.
-bool ReplaceFile(const fs::path& file, const std::string& text, std::string& why) {
+bool ReplaceFile(const fs::path& file, const std::string& was, const std::string& text, std::string& why) {
     std::error_code ec;
     const fs::path target = fs::canonical(file, ec);
     if (ec) {
@@ -83,6 +84,11 @@ bool ReplaceFile(const fs::path& file, const std::string& text, std::string& why
     if (::fsync(fd) != 0) return fail("cannot flush to disk");
     if (::close(fd) != 0) {
         why = std::string("write failed: ") + std::strerror(errno);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (ReadWhole(target) != was) {
+        why = "it changed while it was being formatted; run again";
         ::unlink(temp.c_str());
         return false;
     }
@@ -182,7 +188,7 @@ int FormatContent(const std::vector<std::string>& args, std::ostream& out, std::
             continue;
         }
         std::string why;
-        if (!ReplaceFile(file, *formatted, why)) {
+        if (!ReplaceFile(file, *text, *formatted, why)) {
             err << Shown(file) << ": not rewritten: " << why << "\n";
             status = kFailed;
             continue;
