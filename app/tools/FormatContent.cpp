@@ -167,7 +167,8 @@ int FormatContent(const std::vector<std::string>& args, std::ostream& out, std::
     std::vector<fs::path> files;
     int status = CollectFiles(paths, files, err) ? kFormatted : kFailed;
     eng::ContentReport report;
-    report.onLine = [&err](const std::string& line) { err << line << "\n"; };
+    // Lines quote the file's text, which may hold any bytes.
+    report.onLine = [&err](const std::string& line) { err << Printable(line) << "\n"; };
     for (const fs::path& file : files) {
         auto text = ReadWhole(file);
         if (!text) {

@@ -149,8 +149,8 @@ private:
 
     bool Open(bool object) {
         if (frames_.size() >= static_cast<size_t>(kMaxJsonFormatDepth)) {
+            // No path: it would be hundreds of steps long.
             problem = "nested deeper than " + std::to_string(kMaxJsonFormatDepth) + " levels";
-            problemPath = Path();
             return false;
         }
         frames_.push_back({object, 0, {}, {}});
