@@ -1,5 +1,6 @@
 #include "engine/content/JsonFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <unordered_set>
