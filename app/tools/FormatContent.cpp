@@ -61,8 +61,14 @@ bool ReplaceFile(const fs::path& file, const std::string& was, const std::string
         why = std::strerror(errno);
         return false;
     }
+    // Hidden, beside the file (a rename stays within one file system), and unique to this run.
+    std::string tempName = ".";
+    tempName += target.filename().string();
+    tempName += '.';
+    tempName += std::to_string(::getpid());
+    tempName += ".tmp";
     fs::path temp = target;
-    temp.replace_filename("." + target.filename().string() + "." + std::to_string(::getpid()) + ".tmp");
+    temp.replace_filename(tempName);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         why = "cannot create " + Shown(temp) + ": " + std::strerror(errno);
