@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -90,6 +91,20 @@ BENCHMARK(BM_NavAgentsStep)->Arg(0)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark:
 // The time is that of the frame in which all N agents get a new destination (the requests made
 // just before it count); "worst_us" is the slowest frame from then until no path is pending, as
 // the median over iterations (a single preempted frame on a shared machine says nothing).
+// "cpu_us" and "worst_cpu_us" are the same two figures in this thread's processor time, which
+// other work on a busy machine does not inflate.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+double Median(std::vector<double>& v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 void BM_NavAllAgentsReplan(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     const int count = static_cast<int>(state.range(0));
@@ -107,7 +122,7 @@ void BM_NavAllAgentsReplan(benchmark::State& state) {
         agents.push_back(agent);
     }
     engine.Run(120, kDt);
-    std::vector<double> worstPerIteration;
+    std::vector<double> worstPerIteration, firstCpu, worstCpu;
     int longestDrain = 0;
     auto pending = [&] {
         return std::any_of(agents.begin(), agents.end(), [](NavAgent* a) { return a->PathPending(); });
@@ -117,25 +132,32 @@ void BM_NavAllAgentsReplan(benchmark::State& state) {
         while (pending())
             engine.Step(kDt);
         const auto start = Clock::now();
+        const double cpuStart = ThreadSeconds();
         for (NavAgent* a : agents)
             a->SetDestination({r.Range(1.0f, 39.0f), 0, r.Range(1.0f, 39.0f)});
         engine.Step(kDt);
         const double first = std::chrono::duration<double>(Clock::now() - start).count();
+        const double cpuFirst = 1e6 * (ThreadSeconds() - cpuStart);
         state.SetIterationTime(first);
+        double cpuWorst = cpuFirst;
         double worst = first * 1e6;
         int frames = 0;
         while (pending() && frames < 1000) {
             const auto t = Clock::now();
+            const double c = ThreadSeconds();
             engine.Step(kDt);
             worst = std::max(worst, std::chrono::duration<double, std::micro>(Clock::now() - t).count());
+            cpuWorst = std::max(cpuWorst, 1e6 * (ThreadSeconds() - c));
             ++frames;
         }
         longestDrain = std::max(longestDrain, frames);
         worstPerIteration.push_back(worst);
+        firstCpu.push_back(cpuFirst);
+        worstCpu.push_back(cpuWorst);
     }
-    std::sort(worstPerIteration.begin(), worstPerIteration.end());
-    if (!worstPerIteration.empty())
-        state.counters["worst_us"] = worstPerIteration[worstPerIteration.size() / 2];
+    state.counters["worst_us"] = Median(worstPerIteration);
+    state.counters["cpu_us"] = Median(firstCpu);
+    state.counters["worst_cpu_us"] = Median(worstCpu);
     state.counters["frames_after"] = longestDrain;
 }
 BENCHMARK(BM_NavAllAgentsReplan)->Arg(50)->Arg(200)->UseManualTime()->Unit(benchmark::kMicrosecond);

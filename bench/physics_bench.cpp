@@ -5,10 +5,12 @@
 // BM_PhysicsStep has every collider on a root object. BM_PhysicsStepNested lays the scene out as
 // a world is: everything under a world root that is placed and turned, the fish two levels down
 // (world / area / fish) among N / 2 solid pieces of static scenery, also two levels down, and the
-// figures with their zones one level down.
+// figures with their zones one level down. The time column counts the code moves of the fish and
+// figures with the step; "step_us" is the step alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -141,11 +143,16 @@ void Step(benchmark::State& state, Layout layout) {
     Scene scene(static_cast<int>(state.range(0)), layout);
     PhysicsWorld& world = scene.engine.State<PhysicsWorld>();
     float t = 0.0f;
+    double stepSeconds = 0.0;
     for (auto _ : state) {
         t += kStep;
         scene.Move(t);
+        const auto start = std::chrono::steady_clock::now();
         world.Step(kStep);
+        stepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    // The step alone, without the code moves before it (which the time column includes).
+    state.counters["step_us"] = 1e6 * stepSeconds / static_cast<double>(state.iterations());
     state.SetComplexityN(state.range(0));
     state.counters["contacts"] = static_cast<double>(world.TriggerContactCount());
     state.counters["msgs/step"] =

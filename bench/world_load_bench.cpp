@@ -95,6 +95,7 @@ void Load(benchmark::State& state, How how, bool cached) {
     state.counters["from_cache"] = last.fromCache;
     state.counters["polygons"] = last.polygons;
     state.counters["cell"] = last.cellSize;
+    state.counters["grid"] = last.gridWidth * last.gridHeight;
 }
 
 void World1ThroughLoader(benchmark::State& state) {

@@ -1,5 +1,6 @@
 #include "engine/content/ObjectDump.h"
 
+#include "engine/content/JsonFormat.h"
 #include "engine/content/JsonValues.h"
 #include "engine/core/Engine.h"
 
@@ -58,6 +59,10 @@ Json DumpScene(Engine& engine, int scene) {
     for (const NamedTop& t : tops)
         objects.push_back(DumpObject(*t.object, encoder));
     return Json{{"objects", std::move(objects)}};
+}
+
+std::string DumpSceneText(Engine& engine, int scene) {
+    return FormatJson(DumpScene(engine, scene));
 }
 
 } // namespace eng

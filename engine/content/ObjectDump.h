@@ -1,6 +1,7 @@
 // Writes live objects back out in the scene file format (see docs/content-format.md): for copies of
 // object trees, for dumps, and to check that what was loaded reads back the same.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/content/Json.h"
@@ -21,5 +22,7 @@ JsonFieldWriter::RefEncoder EncodeReferencesWithin(Engine& engine, std::vector<N
 Json DumpObject(GameObject& object, const JsonFieldWriter::RefEncoder& encoder);
 // Every root of scene `scene`, as a scene file: {"objects": [...]}.
 Json DumpScene(Engine& engine, int scene);
+// The same as the text of a scene file, laid out as content files are (JsonFormat.h).
+std::string DumpSceneText(Engine& engine, int scene);
 
 } // namespace eng

@@ -42,6 +42,11 @@ void MemoryPrefs::DeleteAll() {
     values_.clear();
 }
 
+const std::variant<int32_t, float, std::string>* MemoryPrefs::Find(const std::string& key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second;
+}
+
 std::vector<PrefEntry> MemoryPrefs::Entries() const {
     std::vector<PrefEntry> out;
     out.reserve(values_.size());

@@ -52,6 +52,8 @@ public:
     }
     std::vector<PrefEntry> Entries() const override;
     int SaveCount() const { return saves_; }
+    // The value stored under `key`, or null.
+    const std::variant<int32_t, float, std::string>* Find(const std::string& key) const;
 
 protected:
     std::map<std::string, std::variant<int32_t, float, std::string>> values_;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -14,6 +15,8 @@
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace eng {
@@ -686,15 +689,33 @@ float SqlitePrefs::GetFloat(const std::string& key, float def) const {
 std::string SqlitePrefs::GetString(const std::string& key, const std::string& def) const {
     return cache_.GetString(key, def);
 }
+namespace {
+// True when the cache already holds exactly `value` (floats bit for bit, so -0 replaces 0): writing
+// it again changes nothing the file does not hold, and a save broadcast in which most listeners
+// write unchanged values commits only the changed ones.
+template <class T> bool Holds(const MemoryPrefs& cache, const std::string& key, const T& value) {
+    const auto* stored = cache.Find(key);
+    const T* same = stored ? std::get_if<T>(stored) : nullptr;
+    if (!same) return false;
+    if constexpr (std::is_same_v<T, float>)
+        return std::bit_cast<uint32_t>(*same) == std::bit_cast<uint32_t>(value);
+    else
+        return *same == value;
+}
+} // namespace
+
 void SqlitePrefs::SetInt(const std::string& key, int32_t value) {
+    if (Holds(cache_, key, value)) return;
     cache_.SetInt(key, value);
     dirty_.insert(key);
 }
 void SqlitePrefs::SetFloat(const std::string& key, float value) {
+    if (Holds(cache_, key, value)) return;
     cache_.SetFloat(key, value);
     dirty_.insert(key);
 }
 void SqlitePrefs::SetString(const std::string& key, const std::string& value) {
+    if (Holds(cache_, key, value)) return;
     cache_.SetString(key, value);
     dirty_.insert(key);
 }
@@ -741,29 +762,25 @@ bool SqlitePrefs::Save() {
                               "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
         Statement erase(db_, "DELETE FROM prefs WHERE key = ?1");
         if (!upsert.Ok() || !erase.Ok()) return failed();
-        // Entries() is sorted by key, as is dirty_, so one merge walk pairs them.
-        const std::vector<PrefEntry> entries = cache_.Entries();
-        auto entry = entries.begin();
         for (const std::string& key : dirty_) {
-            while (entry != entries.end() && entry->key < key)
-                ++entry;
-            Statement& s = entry != entries.end() && entry->key == key ? upsert : erase;
+            const auto* value = cache_.Find(key);
+            Statement& s = value ? upsert : erase;
             sqlite3_reset(s.Get());
             sqlite3_clear_bindings(s.Get());
             s.BindText(1, key);
-            if (&s == &upsert) {
-                switch (entry->Kind()) {
+            if (value) {
+                switch (static_cast<PrefKind>(value->index())) {
                 case PrefKind::Int:
                     sqlite3_bind_text(s.Get(), 2, kKindInt, -1, SQLITE_STATIC);
-                    sqlite3_bind_int(s.Get(), 3, std::get<int32_t>(entry->value));
+                    sqlite3_bind_int(s.Get(), 3, std::get<int32_t>(*value));
                     break;
                 case PrefKind::Float:
                     sqlite3_bind_text(s.Get(), 2, kKindFloat, -1, SQLITE_STATIC);
-                    sqlite3_bind_double(s.Get(), 3, static_cast<double>(std::get<float>(entry->value)));
+                    sqlite3_bind_double(s.Get(), 3, static_cast<double>(std::get<float>(*value)));
                     break;
                 case PrefKind::String:
                     sqlite3_bind_text(s.Get(), 2, kKindText, -1, SQLITE_STATIC);
-                    s.BindText(3, std::get<std::string>(entry->value));
+                    s.BindText(3, std::get<std::string>(*value));
                     break;
                 }
             }

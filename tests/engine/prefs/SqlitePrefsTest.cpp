@@ -201,6 +201,32 @@ TEST_F(SqlitePrefsTest, ReadOfAnotherKindGivesTheCallersDefault) {
     EXPECT_EQ(p->GetInt("Missing", 9), 9);
 }
 
+// A save broadcast writes every listener's value, changed or not: only the changes are pending.
+TEST_F(SqlitePrefsTest, WritingTheStoredValueAgainLeavesNothingToSave) {
+    {
+        auto p = Open();
+        p->SetInt("I", 4);
+        p->SetFloat("F", 0.0f);
+        p->SetString("S", "text");
+        p->SetInt("K", 1);
+        ASSERT_TRUE(p->Save());
+        p->SetInt("I", 4);
+        p->SetFloat("F", 0.0f);
+        p->SetString("S", "text");
+        EXPECT_EQ(p->PendingChanges(), 0u);
+        p->SetFloat("F", -0.0f); // another value, though equal to 0
+        p->SetString("K", "1");  // another kind
+        p->SetInt("New", 0);     // absent before, even with the value a read defaults to
+        EXPECT_EQ(p->PendingChanges(), 3u);
+        ASSERT_TRUE(p->Save());
+    }
+    auto p = Open();
+    EXPECT_TRUE(std::signbit(p->GetFloat("F", 1.0f)));
+    EXPECT_EQ(p->GetString("K"), "1");
+    EXPECT_TRUE(p->HasKey("New"));
+    EXPECT_EQ(p->GetInt("I"), 4);
+}
+
 TEST_F(SqlitePrefsTest, OnlySavedChangesSurviveTheProcessEnding) {
     {
         auto p = Open();
