@@ -1,10 +1,12 @@
 // Content files: the input is the text of a scene file (an object with "objects") or of a
 // template (one object tree), built by the object builder with every game type registered and the
 // shipped templates and data assets at hand, then made live and run for a second, copied, and
-// unloaded. Bad content is reported and skipped; it never crashes, leaks or hangs the program.
+// unloaded. Bad content is reported and skipped; it never crashes, leaks or hangs the program. The
+// same text goes through the content formatter, which must keep its meaning.
 #include <string>
 
 #include "engine/content/ContentLibrary.h"
+#include "engine/content/JsonFormat.h"
 #include "engine/content/Template.h"
 #include "tests/fuzz/FuzzWorld.h"
 
@@ -20,6 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     auto json = eng::ParseJson(text, "fuzz.json", library.Report());
     if (!json) return 0;
+
+    // The content formatter keeps what the file says, and formatting its own text changes nothing.
+    if (const auto formatted = eng::FormatJsonText(text, "fuzz.json", library.Report())) {
+        const auto again = eng::ParseJson(*formatted, "formatted fuzz.json", library.Report());
+        RK_FUZZ_CHECK(again && *again == *json, "the formatted text reads back otherwise:\n" + *formatted);
+        const auto twice = eng::FormatJsonText(*formatted, "formatted fuzz.json", library.Report());
+        RK_FUZZ_CHECK(twice && *twice == *formatted, "formatting the formatted text changes it:\n" + *formatted);
+    }
 
     if (json->is_object() && json->contains("objects")) {
         engine.SetActiveScene(kScene);
