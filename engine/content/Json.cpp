@@ -41,6 +41,13 @@ std::optional<Json> ParseJson(std::string_view text, std::string_view displayNam
                    "malformed JSON at line " + std::to_string(line) + ", column " + std::to_string(column) +
                        ": " + what);
         return std::nullopt;
+    } catch (const Json::exception& e) {
+        // A number beyond the range of a double ("1e400") is refused after the syntax was read;
+        // the library names the number but not where it stands.
+        std::string what = e.what();
+        if (auto pos = what.find("] "); pos != std::string::npos) what = what.substr(pos + 2);
+        report.Add(displayName, {}, "malformed JSON: " + what);
+        return std::nullopt;
     }
 }
 

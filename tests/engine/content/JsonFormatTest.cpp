@@ -143,6 +143,7 @@ TEST(JsonFormat, RefusesWhatItCannotFormatWithoutLoss) {
         {R"({"objects":[{"name":"A"},{"name":"B","fields":{"x":1,"x":2}}]})",
          "bad.json: objects[1].fields.x: the member \"x\" appears twice"},
         {deep.c_str(), "nested deeper than 256 levels"},
+        {"{\"a\": [1, -1e400]}", "bad.json: malformed JSON: number overflow parsing '-1e400'"},
     };
     for (const Bad& c : cases) {
         ContentReport report;

@@ -58,8 +58,7 @@ TEST_F(ReportsTest, EveryBrokenSnippetIsReportedWithFileAndPath) {
          R"({"name": "Root", "children": [{"template": "Tank", "overrides": [{"path": "Lid", "type": "Counter"}]}]})",
          "Root/Tank.overrides[0].path: no object at 'Lid' in the template"},
         {"unknown field", WithKinds(R"({"Speeed": 1})"), "Root#Kinds.fields.Speeed: unknown field"},
-        {"number as text", WithKinds(R"({"Speed": "fast"})"),
-         "Root#Kinds.fields.Speed: expected a number"},
+        {"number as text", WithKinds(R"({"Speed": "fast"})"), "Root#Kinds.fields.Speed: expected a number"},
         {"fraction for an integer", WithKinds(R"({"Count": 1.5})"), "fields.Count: expected a whole number"},
         {"integer out of range", WithKinds(R"({"Count": 3000000000})"),
          "fields.Count: number out of range for a 32-bit integer"},
@@ -148,6 +147,7 @@ TEST_F(ReportsTest, BrokenFilesAreReportedAndSkipped) {
     content.Write("scenes/bad.json", "{\"objects\": [\n  {\"name\": \"A\",, }\n]}");
     content.Write("templates/List.json", "[1, 2]");
     content.Write("templates/Broken.json", "{\"name\": ");
+    content.Write("templates/Huge.json", "{\"name\": \"Huge\", \"scale\": 1e400}");
     content.Write("data/assets.json", R"([
         {"type": "Sound", "name": "Click", "fields": {"Volume": "loud"}},
         {"type": "Sound", "name": "Click"},
@@ -167,6 +167,7 @@ TEST_F(ReportsTest, BrokenFilesAreReportedAndSkipped) {
     const std::string root = content.Dir().filename().string() + "/";
     const std::vector<std::string> expected = {
         root + "templates/Broken.json: malformed JSON at line 1, column 10",
+        root + "templates/Huge.json: malformed JSON: number overflow parsing '1e400'",
         root + "templates/List.json: a template file holds one object",
         root + "data/assets.json: [1].name: an asset named 'Click' already exists",
         root + "data/assets.json: [2].type: unknown asset type 'Noise'",
