@@ -162,6 +162,11 @@ void CheckInvariants(eng::Engine& engine, const Limits& limits, const std::strin
                       when + ": " + Describe(o) + " is at (" + std::to_string(p.x) + ", " +
                           std::to_string(p.y) + ", " + std::to_string(p.z) + ")");
     });
+    if (std::getenv("RK_FUZZ_VERBOSE")) {
+        static size_t peak = 0;
+        if (count > peak)
+            std::fprintf(stderr, "%s: %zu objects, the most so far\n", when.c_str(), peak = count);
+    }
     RK_FUZZ_CHECK(count <= limits.maxObjects, when + ": " + std::to_string(count) + " objects, more than " +
                                                   std::to_string(limits.maxObjects));
 }

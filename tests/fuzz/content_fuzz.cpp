@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto again = eng::ParseJson(*formatted, "formatted fuzz.json", library.Report());
         RK_FUZZ_CHECK(again && *again == *json, "the formatted text reads back otherwise:\n" + *formatted);
         const auto twice = eng::FormatJsonText(*formatted, "formatted fuzz.json", library.Report());
-        RK_FUZZ_CHECK(twice && *twice == *formatted, "formatting the formatted text changes it:\n" + *formatted);
+        RK_FUZZ_CHECK(twice && *twice == *formatted,
+                      "formatting the formatted text changes it:\n" + *formatted);
     }
 
     if (json->is_object() && json->contains("objects")) {

@@ -5,6 +5,7 @@
 // and quitting, after which the game starts again from what the store had committed. The world
 // starts from a fresh store, or from one where the player may already hook the first kind of fish
 // and has cash to spend. The invariants are checked after every frame.
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,33 +55,23 @@ template <class T> std::vector<glm::vec3> PositionsOf(eng::Engine& engine) {
     return out;
 }
 
+// Sea areas, pay-to-unlock spots, cash piles, entrance zones and gates; the last kind of place is
+// the fish nearest the player.
+constexpr std::vector<glm::vec3> (*kPlaces[])(eng::Engine&) = {
+    PositionsOf<game::FishSpawner>, PositionsOf<game::CashArea>, PositionsOf<game::CashStack>,
+    PositionsOf<game::EntranceZone>, PositionsOf<game::WorldSwitch>};
+constexpr int kPlaceKinds = static_cast<int>(std::size(kPlaces)) + 1;
+
 std::optional<glm::vec3> Where(eng::Engine& engine, const Place& place, glm::vec3 from) {
-    std::vector<glm::vec3> found;
-    switch (place.kind) {
-    case 0:
-        found = PositionsOf<game::FishSpawner>(engine);
-        break;
-    case 1:
-        found = PositionsOf<game::CashArea>(engine);
-        break;
-    case 2:
-        found = PositionsOf<game::CashStack>(engine);
-        break;
-    case 3:
-        found = PositionsOf<game::EntranceZone>(engine);
-        break;
-    case 4:
-        found = PositionsOf<game::WorldSwitch>(engine);
-        break;
-    default: {
-        std::optional<glm::vec3> nearest;
-        for (const glm::vec3& p : PositionsOf<game::Fish>(engine))
-            if (!nearest || glm::distance(p, from) < glm::distance(*nearest, from)) nearest = p;
-        return nearest;
+    if (place.kind < static_cast<int>(std::size(kPlaces))) {
+        const std::vector<glm::vec3> found = kPlaces[place.kind](engine);
+        if (found.empty()) return std::nullopt;
+        return found[static_cast<size_t>(place.index) % found.size()];
     }
-    }
-    if (found.empty()) return std::nullopt;
-    return found[static_cast<size_t>(place.index) % found.size()];
+    std::optional<glm::vec3> nearest;
+    for (const glm::vec3& p : PositionsOf<game::Fish>(engine))
+        if (!nearest || glm::distance(p, from) < glm::distance(*nearest, from)) nearest = p;
+    return nearest;
 }
 
 class Session {
@@ -154,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         case 4:
         case 5: { // the joystick held toward a place: screen right is world +x, screen up world +z
-            const Place place{in.ConsumeIntegralInRange(0, 5), in.ConsumeIntegralInRange(0, 7)};
+            const Place place{in.ConsumeIntegralInRange(0, kPlaceKinds - 1), in.ConsumeIntegralInRange(0, 7)};
             const int frames = in.ConsumeIntegralInRange(10, 400);
             const float reach = in.ConsumeFloatingPointInRange(5.0f, 200.0f);
             input.PushPointerDown(finger, kFinger);
