@@ -10,6 +10,10 @@ eng::Analytics& Service() {
 }
 } // namespace
 
+void AnalyticsManager::Initialise(eng::Engine& engine) {
+    engine.State<eng::Analytics>().Initialise();
+}
+
 void AnalyticsManager::Initialise() {
     Service().Initialise();
 }

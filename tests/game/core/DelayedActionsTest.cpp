@@ -126,16 +126,16 @@ eng::Routine WaitThen(float s, int& out) {
 TEST(RoutineHostTest, HostsRoutinesAcrossSceneUnloadsAndRecreatesItself) {
     eng::Engine engine;
     int done = 0;
-    RoutineHost::RunRoutine(WaitThen(0.5f, done));
-    RoutineHost* first = &RoutineHost::Instance();
+    RoutineHost::RunRoutine(engine, WaitThen(0.5f, done));
+    RoutineHost* first = &RoutineHost::Instance(engine);
     engine.UnloadSceneObjects(engine.ActiveScene());
     engine.Run(40, kFrame);
     EXPECT_EQ(done, 1);
-    EXPECT_EQ(&RoutineHost::Instance(), first);
+    EXPECT_EQ(&RoutineHost::Instance(engine), first);
 
     engine.Destroy(&first->Object());
     engine.Step(kFrame);
-    RoutineHost::RunRoutine(WaitThen(0.1f, done));
+    RoutineHost::RunRoutine(engine, WaitThen(0.1f, done));
     engine.Run(10, kFrame);
     EXPECT_EQ(done, 2);
 }
