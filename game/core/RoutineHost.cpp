@@ -25,8 +25,7 @@ eng::RoutineHandle RoutineHost::RunRoutine(eng::Engine& engine, eng::Routine rou
 }
 
 void RoutineHost::StopWorldRoutines(eng::Engine& engine) {
-    if (RoutineHost* live = engine.State<RoutineHostState>().instance.Get())
-        live->StopAllRoutines();
+    if (RoutineHost* live = engine.State<RoutineHostState>().instance.Get()) live->StopAllRoutines();
 }
 
 void RoutineHost::OnDestroy() {

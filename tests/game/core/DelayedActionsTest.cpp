@@ -22,10 +22,9 @@ struct Recorder : eng::Component {
 class DelayedActionsTest : public ::testing::Test {
 protected:
     DelayedActionsTest() {
-        engine.State<eng::Registry>().RegisterOp<Recorder>(
-            "Log", [](Recorder& r, const eng::CallArg& a) {
-                r.calls.emplace_back(a.AsInt(), r.GetEngine().GetTime().frame);
-            });
+        engine.State<eng::Registry>().RegisterOp<Recorder>("Log", [](Recorder& r, const eng::CallArg& a) {
+            r.calls.emplace_back(a.AsInt(), r.GetEngine().GetTime().frame);
+        });
         target = engine.CreateObject("Target")->AddComponent<Recorder>();
     }
     eng::WiredCallList Call(int id) {

@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "engine/core/Engine.h"
+#include "engine/ui/Text.h"
 #include "game/core/LevelLoad.h"
 #include "game/core/SaveData.h"
 #include "game/core/ScriptableTimer.h"
 #include "game/core/ScriptableTimerDisplayer.h"
 #include "game/core/Timer.h"
-#include "engine/ui/Text.h"
 
 using game::SaveData;
 
