@@ -1,9 +1,8 @@
 // The running engine instance: objects, the frame loop, routines, timed calls, time, chance,
 // class-wide state and the services. A fresh Engine starts every value anew, so tests and runs
 // never leak into each other. One engine is current per thread: the last one constructed that is
-// still alive, and, while it steps or delivers hooks, the engine doing so. Game code reaches its
-// engine through its component (GetEngine) or a parameter; docs/game-core.md lists the few
-// class-wide entry points that use Current() instead.
+// still alive, and, while it steps or delivers hooks, the engine doing so (docs/engine-lifecycle.md).
+// Code that holds a component or an engine reaches the engine through it, not through Current().
 #pragma once
 #include <cstdint>
 #include <functional>
