@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/services/Analytics.h"
 #include "engine/ui/UiDriver.h"
 #include "game/aquarium/Aquarium.h"
 #include "game/aquarium/ShowCasePanel.h"
@@ -72,6 +73,10 @@ TEST_F(TankScenario, BuyTheFirstTankCloseThePanelPourThePackAndFindItAgainAfterA
     EXPECT_TRUE(Tank(1)->Object().ActiveInHierarchy());
     EXPECT_EQ(Player()->FishingLevel, level + 1);
     EXPECT_EQ(game::CustomerManager::BuyerTotalLimit(*engine), 3);
+    bool told = false;
+    for (const auto& e : engine->State<eng::Analytics>().Events())
+        told = told || e.name == "Aquarium_Open:1";
+    EXPECT_TRUE(told) << "the opening is told to analytics with the kind's level";
     ASSERT_TRUE(WindowShown()) << "the new-fish panel opened";
     EXPECT_FALSE(Player()->IsPluged) << "no walking while the panel is open";
     EXPECT_EQ(eng::LabelText(*engine, "Hud/ShowCase/Window/Card/Name"), "ClownFish");
