@@ -141,4 +141,36 @@ TEST_F(TankScenario, BuyTheFirstTankCloseThePanelPourThePackAndFindItAgainAfterA
     EXPECT_EQ(engine->GetPrefs().GetInt("World_1Aquarium_ClownFish", 0), 5 + bonus);
 }
 
+TEST_F(TankScenario, ALaterBonusCostsGemsAndIsRefusedWithoutEnough) {
+    for (const int gems : {7, 3}) {
+        SCOPED_TRACE(gems);
+        auto prefs = std::make_unique<eng::MemoryPrefs>();
+        prefs->SetInt("ShowCaseAD", 0); // the free bonus was taken in an earlier world
+        prefs->SetInt("Currency_Gem", gems);
+        Start(std::move(prefs));
+        PlaceAt(Find("World1_Unlocks/TankPad_1")->Position() + glm::vec3(0, 0.9f, 0));
+        Player()->OnDeplete().Invoke(*Player(), true);
+        Seconds(3.0f);
+        ASSERT_TRUE(WindowShown());
+        EXPECT_TRUE(Find("Hud/ShowCase/Window/Card/ADBtn/ADBtn_Ad")->ActiveSelf()) << "no longer free";
+        ASSERT_TRUE(eng::PressButton(*engine, "Hud/ShowCase/Window/Card/GemBtn"));
+        Seconds(1.5f);
+        auto* wallet = game::CurrencyManager::Instance(*engine);
+        if (gems >= 5) {
+            EXPECT_EQ(wallet->GetAmount(ItemType::Gem), gems - 5);
+            EXPECT_FALSE(WindowShown());
+            EXPECT_GE(Tank(1)->FishCount(), 2) << "the bonus fish came";
+            EXPECT_TRUE(Player()->IsPluged);
+        } else {
+            EXPECT_EQ(wallet->GetAmount(ItemType::Gem), gems);
+            EXPECT_TRUE(WindowShown()) << "too few gems: the offer stays open";
+            ASSERT_TRUE(eng::PressButton(*engine, "Hud/ShowCase/Window/Card/OKBtn_Notnx"));
+            Seconds(1.0f);
+            EXPECT_FALSE(WindowShown());
+            EXPECT_EQ(Tank(1)->FishCount(), 0);
+            EXPECT_TRUE(Player()->IsPluged);
+        }
+    }
+}
+
 } // namespace
