@@ -43,6 +43,11 @@ struct CustomerLinks {
     // Places: a stand point of a random filled tank (`filled`) or of any open tank; nothing when
     // there is none.
     std::function<bool(bool filled, CustomerSpot&)> GetStand;
+    // The legendary tank's watchers.
+    std::function<int32_t()> LegendaryAquariumLimit;      // watchers let through at once
+    std::function<bool(CustomerSpot&)> GetStand_Watch;    // the next watch point in turn
+    std::function<void(int32_t)> AddWatcherCount;
+    std::function<int32_t()> RandomTip;
     // Tanks.
     std::function<bool(eng::Component& tank)> TankHasFish;
     std::function<Fish*(eng::Component& tank)> TankGetFish;
@@ -73,6 +78,12 @@ struct CustomerLinks {
     }
     Cashier* Desk() const { return BuyCashier ? BuyCashier() : nullptr; }
     glm::vec3 Exit() const { return ExitPoint ? ExitPoint() : glm::vec3(0.0f); }
+    int32_t WatchLimit() const { return LegendaryAquariumLimit ? LegendaryAquariumLimit() : 0; }
+    bool WatchStand(CustomerSpot& out) const { return GetStand_Watch && GetStand_Watch(out); }
+    void Watchers(int32_t delta) const {
+        if (AddWatcherCount) AddWatcherCount(delta);
+    }
+    int32_t Tip() const { return RandomTip ? RandomTip() : 0; }
     int32_t Limit() const { return BuyerTotalLimit ? BuyerTotalLimit() : 0; }
 };
 

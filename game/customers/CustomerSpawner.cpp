@@ -12,6 +12,7 @@
 #include "game/customers/CustomerLinks.h"
 #include "game/customers/CustomerRules.h"
 #include "game/customers/Customer_Buyer.h"
+#include "game/customers/WatchQueue.h"
 #include "game/economy/ItemTypeData.h"
 #include "game/fishing/Fish.h"
 #include "game/items/Item.h"
@@ -72,10 +73,21 @@ void CustomerSpawner::ScheduleSpawn() {
 }
 
 void CustomerSpawner::Spawn() {
-    const CustomerLinks& links = CustomerLinks::Of(GetEngine());
-    // Watchers come only where a watch queue takes them; this world has none yet.
+    eng::Engine& engine = GetEngine();
+    const CustomerLinks& links = CustomerLinks::Of(engine);
     const bool canBuyer = links.Available() > 0 && (!links.BuyerTotalLimit || BuyersAlive() < links.Limit());
-    if (canBuyer) SpawnBuyer(false);
+    const WatchQueue* queue = WatchQueue::Instance(engine);
+    const bool canWatcher = queue && queue->CanSpawnWatcher() && !Watcher.empty();
+    if (canBuyer && canWatcher) {
+        if (engine.GetRandom().Range(0, 2) == 1)
+            SpawnBuyer(false);
+        else
+            Customer_Watcher::Create(engine, Watcher, SpawnPoint());
+    } else if (canBuyer) {
+        SpawnBuyer(false);
+    } else if (canWatcher) {
+        Customer_Watcher::Create(engine, Watcher, SpawnPoint());
+    }
     ScheduleSpawn();
 }
 
@@ -117,6 +129,7 @@ eng::Routine CustomerSpawner::RushRoutine() {
     eng::Engine& engine = GetEngine();
     eng::Random& random = engine.GetRandom();
     if (eng::ParticleEffect* ps = RushPs.Get()) ps->Play();
+    if (WatchQueue* q = WatchQueue::Instance(engine)) q->SetToRush(true);
     const int32_t total = random.Range(RushMin, RushMax + 1);
     const customers::RushSplit split =
         customers::SplitRush(total, random.Range(0.7f, 1.0f), CustomerLinks::Of(engine).Available());
@@ -128,11 +141,13 @@ eng::Routine CustomerSpawner::RushRoutine() {
             if (Customer_Buyer* b = Customer_Buyer::Create(engine, Buyer, SpawnPoint(), CashNote, false, false, false))
                 b->SetRushMode(true);
         } else {
-            // Without a watch queue in this world, the watchers' share of a rush stays away.
             --watchers;
+            if (!Watcher.empty())
+                if (Customer_Watcher* w = Customer_Watcher::Create(engine, Watcher, SpawnPoint())) w->SetRushMode(true);
         }
         if (i >= RushAtOnce - 1) co_await eng::WaitSeconds{RushInterval};
     }
+    if (WatchQueue* q = WatchQueue::Instance(engine)) q->SetToRush(false);
     InRush = false;
     ScheduleSpawn();
 }
@@ -172,6 +187,9 @@ void CustomerSpawner::LoadCustomers(const CustomerData& Data) {
     }
     for (int32_t i = 0; i < Data.BuyerInWay; ++i)
         if (Customer_Buyer* b = SpawnBuyer(false); b && b->IsMoving) b->BoostPath(0.1f, 0.7f);
+    for (int32_t i = 0; i < Data.WatcherCount && !Watcher.empty(); ++i)
+        if (Customer_Watcher* w = Customer_Watcher::Create(engine, Watcher, SpawnPoint()); w && w->IsMoving)
+            w->ForceQueue();
 }
 
 CustomerData CustomerSpawner::Collect(const std::vector<Customer_Buyer*>& buyers, int32_t watchersStanding,

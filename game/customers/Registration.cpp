@@ -3,7 +3,9 @@
 #include "engine/content/Registry.h"
 #include "game/customers/Cashier.h"
 #include "game/customers/Customer.h"
+#include "game/customers/CustomerSpawner.h"
 #include "game/customers/Customer_Buyer.h"
+#include "game/customers/WatchQueue.h"
 
 namespace game {
 
@@ -12,6 +14,9 @@ void RegisterCustomers(eng::Registry& r) {
     r.Register<AnimEventManager>();
     r.Register<Cashier>();
     r.Register<Customer_Buyer>();
+    r.Register<Customer_Watcher>();
+    r.Register<WatchQueue>();
+    r.Register<CustomerSpawner>();
 }
 
 } // namespace game
