@@ -79,6 +79,10 @@ protected:
             if (!b->IsPaying()) n += b->PickedFishCount();
         return n;
     }
+    game::CustomerManager& Manager() {
+        if (!manager) manager = engine->CreateObject("Manager")->AddComponent<game::CustomerManager>();
+        return *manager;
+    }
     game::BuyerTotals& Totals() { return game::Customer_Buyer::Totals(*engine); }
     game::Customer_Buyer* NewBuyer(bool persistent = false) {
         return game::Customer_Buyer::Create(*engine, kBuyer, {0, 0, 0}, "cash_note", false, persistent, false);
@@ -102,6 +106,7 @@ protected:
     int32_t& poured = shop.poured;
     std::vector<game::Customer_Buyer*>& buyers = shop.buyers;
     game::Cashier* cashier = nullptr;
+    game::CustomerManager* manager = nullptr;
     game::CashStack* pile = nullptr;
 };
 

@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "game/customers/CustomerLinks.h"
 #include "game/customers/Customer_Buyer.h"
+#include "game/customers/CustomerManager.h"
 #include "game/fishing/Fish.h"
 
 namespace test {
@@ -82,6 +83,11 @@ struct StandInShop {
         l.ListBuyer = [this](game::Customer_Buyer& b, bool in) {
             std::erase(buyers, &b);
             if (in) buyers.push_back(&b);
+            // The world's bookkeeping keeps the same list, for its saves.
+            if (in)
+                game::CustomerManager::AddBuyer(*engine, b);
+            else
+                game::CustomerManager::RemoveBuyer(*engine, b);
         };
         l.GetStand = [this](bool filled, game::CustomerSpot& out) {
             std::vector<StandInTank*> pick;
@@ -102,7 +108,8 @@ struct StandInShop {
             }
             return nullptr;
         };
-        l.TankEnqueue = [](eng::Component& c, std::function<void()> call) {
+        l.TankCancel = nullptr;
+        l.TankEnqueue = [](eng::Component& c, eng::Component&, std::function<void()> call) {
             static_cast<StandInTank&>(c).requests.push_back(std::move(call));
         };
         l.BuyCashier = [this] { return desk ? desk() : nullptr; };
