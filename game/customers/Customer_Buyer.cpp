@@ -266,7 +266,6 @@ void Customer_Buyer::Paid() {
     totals.Served += 1;
     totals.FishSold += CurrentTankIndex;
     totals.CashPaid += total;
-    ReleaseFish();
     Cashier* cashier = CustomerLinks::Of(engine).Desk();
     CashStack* pile = cashier ? cashier->CashierStack.Get() : nullptr;
     if (total <= 0 || !pile) {
@@ -350,7 +349,9 @@ void Customer_Buyer::OnDisable() {
     IsWaiting = false;
     ReleasePromise();
     if (!paying_) CustomerLinks::Of(engine).List(*this, false);
+    ReleaseFish();
     exiting_ = false;
+    paying_ = false;
     Customer::OnDisable();
 }
 
