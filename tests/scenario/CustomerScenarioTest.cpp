@@ -4,6 +4,7 @@
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/aquarium/Aquarium.h"
 #include "game/cash/CashStack.h"
 #include "game/core/LevelLoad.h"
 #include "game/customers/Cashier.h"
@@ -20,7 +21,7 @@ namespace {
 // desk with its zone and the pile. The tank is a stand-in holding real fish at the first tank spot.
 class CustomerScenario : public ::testing::Test {
 protected:
-    void Start() {
+    void Start(bool standInTank = true) {
         engine = scenario::StartRun(std::make_unique<eng::MemoryPrefs>(),
                                     [](eng::Engine& e) { return game::UIManager::Instance(e) != nullptr; });
         ASSERT_NE(game::UIManager::Instance(*engine), nullptr);
@@ -39,6 +40,7 @@ protected:
         cashier = manager->GetCashier<game::Cashier>();
         ASSERT_NE(cashier, nullptr);
         ASSERT_NE(cashier->CashierStack.Get(), nullptr) << "the desk found the world's pile";
+        if (!standInTank) return;
         shop.engine = engine.get();
         shop.fishTemplate = "Fish_ClownFish";
         shop.limit = game::CustomerManager::BuyersPerTank;
@@ -85,6 +87,31 @@ TEST_F(CustomerScenario, BuyersComeForTheFishQueueAndPayOntoThePileWhileThePlaye
     EXPECT_EQ(engine->GetPrefs().GetInt("World_1SavedCash", -1), Totals().CashPaid);
     const std::string record = engine->GetPrefs().GetString("World_1_Customers_Buyer", "");
     EXPECT_TRUE(game::CustomerData::FromJson(record, nullptr).has_value()) << record;
+}
+
+TEST_F(CustomerScenario, WithTheFirstRealTankOpenAndStockedTheFishEndUpSoldAndThePileHoldsTheirPrice) {
+    Start(/*standInTank=*/false);
+    game::Aquarium* tank = nullptr;
+    for (game::Aquarium* a : engine->FindObjectsOfType<game::Aquarium>(true))
+        if (!tank || a->Object().Position().x < tank->Object().Position().x) tank = a; // the first spot, west
+    ASSERT_NE(tank, nullptr);
+    tank->Unlock(true);
+    tank->SpawnADFish(6);
+    Seconds(2.0f);
+    ASSERT_EQ(tank->FishCount(), 6);
+    StandAt("World1_Customers/Cashier/StandZone");
+    Seconds(120.0f);
+    const auto held = [this] {
+        int32_t n = 0;
+        for (game::IBuyer* b : game::CustomerManager::CurrentBuyers(*engine))
+            n += b->PickedCount();
+        return n;
+    };
+    EXPECT_GE(Totals().Served, 2);
+    EXPECT_EQ(tank->FishCount() + held() + Totals().FishSold, 6);
+    EXPECT_EQ(Pile().CashAmount + Pile().IncomingAmount, Totals().CashPaid);
+    EXPECT_GE(game::CustomerManager::FishRequestCount(*engine), 0);
+    EXPECT_LE(game::CustomerManager::FishRequestCount(*engine), tank->FishCount());
 }
 
 } // namespace
