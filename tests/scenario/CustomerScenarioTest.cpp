@@ -80,7 +80,8 @@ TEST_F(CustomerScenario, BuyersComeForTheFishQueueAndPayOntoThePileWhileThePlaye
     Seconds(60.0f); // more come, take fish and pay at once; the notes land
     EXPECT_GE(Totals().Served, 3);
     EXPECT_EQ(shop.FishInTanks() + shop.FishHeld() + Totals().FishSold, shop.poured);
-    EXPECT_EQ(Pile().CashAmount + Pile().IncomingAmount, Totals().CashPaid) << "every payment is on the pile or flying";
+    EXPECT_EQ(Pile().CashAmount + Pile().IncomingAmount, Totals().CashPaid)
+        << "every payment is on the pile or flying";
     EXPECT_GT(Pile().ShownCount(), 0u);
 
     game::LevelLoad::CallSave(false);
