@@ -125,6 +125,15 @@ TEST_F(TankScenario, BuyTheFirstTankCloseThePanelPourThePackAndFindItAgainAfterA
     EXPECT_EQ(game::CustomerManager::BuyerTotalLimit(*engine), 3);
     EXPECT_FALSE(WindowShown()) << "a tank opened earlier opens no panel";
     EXPECT_TRUE(Player()->IsPluged);
+
+    // Another world starts from no fish and no buyer places; world 1 keeps its tank.
+    game::LevelLoad::LoadLevel(3);
+    Seconds(3.0f);
+    EXPECT_EQ(game::LevelLoad::CurrentLevel(), 2);
+    EXPECT_EQ(ManagerFish(), 0);
+    EXPECT_EQ(game::CustomerManager::BuyerTotalLimit(*engine), 0);
+    EXPECT_TRUE(game::CustomerManager::AllAquariums(*engine).empty());
+    EXPECT_EQ(engine->GetPrefs().GetInt("World_1Aquarium_ClownFish", 0), 5 + bonus);
 }
 
 } // namespace
