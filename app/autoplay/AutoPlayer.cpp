@@ -1,0 +1,315 @@
+#include "app/autoplay/AutoPlayer.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "engine/core/HookOrder.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/TextLabel3D.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiDriver.h"
+#include "engine/ui/UiSystem.h"
+#include "game/cash/CashArea.h"
+#include "game/cash/CashStack.h"
+#include "game/economy/CurrencyManager.h"
+#include "game/fishing/Fish.h"
+#include "game/fishing/FishSpawner.h"
+#include "game/player/PlayerController.h"
+
+namespace app::autoplay {
+
+namespace {
+
+constexpr int kChoiceInterval = 6;      // frames between two choices (10 a second at 60 Hz)
+constexpr float kStickReach = 90.0f;    // pixels the finger moves from where it went down
+constexpr float kSeaAreaRadius = 12.0f; // fish this near an area's centre belong to it
+constexpr int kStuckAfter = 90;         // frames of steering without getting closer
+constexpr int kDetourFrames = 60;
+constexpr glm::vec2 kFallbackScreen{1080.0f, 1920.0f};
+
+float Flat(glm::vec3 a, glm::vec3 b) {
+    return glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z));
+}
+
+uint64_t IdOf(const eng::Handleable& h) {
+    const eng::Handle handle = h.GetHandle();
+    return (static_cast<uint64_t>(handle.generation) << 32) | handle.index;
+}
+
+game::PlayerController* ThePlayer(eng::Engine& engine) {
+    return game::PlayerController::Instance(engine);
+}
+
+// The remaining price a pad shows on its label; the full price when it shows none.
+int32_t ShownPrice(const game::CashArea& pad) {
+    if (const eng::TextLabel3D* label = pad.UIPanel.Get()) {
+        int32_t value = 0;
+        bool digits = false;
+        for (char c : label->text) {
+            if (c < '0' || c > '9') continue;
+            digits = true;
+            value = value > 100000000 ? value : value * 10 + (c - '0');
+        }
+        if (digits) return value;
+    }
+    return pad.Price;
+}
+
+int32_t ShownCash(eng::Engine& engine) {
+    const game::CurrencyManager* wallet = game::CurrencyManager::Instance(engine);
+    return wallet ? wallet->GetAmount(game::ItemType::Cash) : 0;
+}
+
+} // namespace
+
+const char* GoalName(Goal goal) {
+    switch (goal) {
+    case Goal::Idle:
+        return "idle";
+    case Goal::Fish:
+        return "fish";
+    case Goal::Pour:
+        return "pour";
+    case Goal::Cashier:
+        return "cashier";
+    case Goal::Pile:
+        return "pile";
+    case Goal::Pad:
+        return "pad";
+    case Goal::ClosePanel:
+        return "close-panel";
+    }
+    return "?";
+}
+
+AutoPlayer::AutoPlayer(eng::Engine& engine) : engine_(engine) {
+    // After the engine's own frame-start work (a scene swap included) and before input is
+    // sampled, so what the finger does this frame is seen this frame.
+    hook_ = engine_.AddPhaseHook(eng::Phase::FrameStart, "autoplay", eng::hook_order::kAfterEngine,
+                                 [this](float) { Frame(); });
+}
+
+AutoPlayer::~AutoPlayer() {
+    engine_.RemovePhaseHook(hook_);
+}
+
+void AutoPlayer::Frame() {
+    eng::Input& input = engine_.State<eng::Input>();
+    if (tapFrames_ > 0) {
+        input.PushPointerUp(0, tapAt_);
+        tapFrames_ = 0;
+        framesToChoice_ = kChoiceInterval; // let the press take effect before looking again
+        return;
+    }
+    if (!ThePlayer(engine_)) {
+        Lift();
+        goal_ = Goal::Idle;
+        return;
+    }
+    if (--framesToChoice_ <= 0) {
+        framesToChoice_ = kChoiceInterval;
+        Choose();
+    }
+    if (goal_ == Goal::ClosePanel) {
+        Lift();
+        input.PushPointerDown(0, tapAt_);
+        tapFrames_ = 1;
+        goal_ = Goal::Idle;
+        return;
+    }
+    Steer();
+}
+
+// The order is a player's: what blocks play first, then money waiting, then spending it, then
+// the fish loop.
+void AutoPlayer::Choose() {
+    if (ChooseClose()) return;
+    if (ChooseCashier()) return;
+    if (ChoosePile()) return;
+    if (ChoosePad()) return;
+    if (ChoosePour()) return;
+    if (ChooseFish()) return;
+    goal_ = Goal::Idle;
+    targetId_ = 0;
+}
+
+bool AutoPlayer::ChooseClose() {
+    auto& ui = engine_.State<eng::UiSystem>();
+    for (eng::Button* button : engine_.FindObjectsOfType<eng::Button>()) {
+        if (!button->interactable || !button->IsActiveAndEnabled()) continue;
+        if (button->Object().Name().find("Close") == std::string::npos) continue;
+        const std::optional<glm::vec2> at = eng::ScreenCentreOf(engine_, button->Object());
+        if (!at) continue;
+        // Only what a finger can reach: the press must land on the button, not on a cover.
+        const eng::GameObject* hit = ui.Raycast(*at);
+        bool reaches = false;
+        for (const eng::GameObject* o = hit; o && !reaches; o = o->Parent())
+            reaches = o == &button->Object();
+        if (!reaches) continue;
+        goal_ = Goal::ClosePanel;
+        tapAt_ = *at;
+        return true;
+    }
+    return false;
+}
+
+bool AutoPlayer::ChooseCashier() {
+    return false;
+}
+
+bool AutoPlayer::ChoosePile() {
+    game::PlayerController* player = ThePlayer(engine_);
+    const glm::vec3 me = player->Object().Position();
+    float best = std::numeric_limits<float>::max();
+    for (game::CashStack* pile : engine_.FindObjectsOfType<game::CashStack>()) {
+        if (pile->CashAmount <= 0) continue;
+        const float d = Flat(pile->Object().Position(), me);
+        if (d < best) {
+            best = d;
+            goal_ = Goal::Pile;
+            destination_ = pile->Object().Position();
+            targetId_ = IdOf(*pile);
+            arriveRadius_ = 0.4f;
+        }
+    }
+    return best < std::numeric_limits<float>::max();
+}
+
+bool AutoPlayer::ChoosePad() {
+    game::PlayerController* player = ThePlayer(engine_);
+    const int32_t cash = ShownCash(engine_);
+    const glm::vec3 me = player->Object().Position();
+    // Keep paying the pad already being paid while money lasts: its label counts down.
+    float best = std::numeric_limits<float>::max();
+    for (game::CashArea* pad : engine_.FindObjectsOfType<game::CashArea>()) {
+        if (pad->Closed || !pad->HasStarted()) continue;
+        const int32_t price = ShownPrice(*pad);
+        const bool current = goal_ == Goal::Pad && targetId_ == IdOf(*pad) && cash > 0;
+        if (price <= 0 || (!current && cash < price)) continue;
+        const float d = current ? -1.0f : Flat(pad->Object().Position(), me);
+        if (d < best) {
+            best = d;
+            goal_ = Goal::Pad;
+            destination_ = pad->Object().Position();
+            targetId_ = IdOf(*pad);
+            arriveRadius_ = 0.4f;
+        }
+    }
+    return best < std::numeric_limits<float>::max();
+}
+
+bool AutoPlayer::ChoosePour() {
+    return false;
+}
+
+bool AutoPlayer::ChooseFish() {
+    game::PlayerController* player = ThePlayer(engine_);
+    if (!player->HasStoreSpace()) return false;
+    const glm::vec3 me = player->Object().Position();
+    const int32_t level = player->FishingLevel;
+    const std::vector<game::Fish*> fish = engine_.FindObjectsOfType<game::Fish>();
+    auto catchable = [&](const game::Fish& f) { return !f.IsHooked && f.CanMove && f.FishLevel <= level; };
+
+    // The nearest sea area with something to catch, then the nearest such fish in it.
+    const game::FishSpawner* area = nullptr;
+    float best = std::numeric_limits<float>::max();
+    for (const game::FishSpawner* s : engine_.FindObjectsOfType<game::FishSpawner>()) {
+        const glm::vec3 centre = s->Object().Position();
+        bool any = false;
+        for (const game::Fish* f : fish)
+            if (catchable(*f) && Flat(f->Object().Position(), centre) <= kSeaAreaRadius) {
+                any = true;
+                break;
+            }
+        const float d = Flat(centre, me);
+        if (any && d < best) best = d, area = s;
+    }
+    if (!area) return false;
+    const glm::vec3 centre = area->Object().Position();
+    const game::Fish* target = nullptr;
+    best = std::numeric_limits<float>::max();
+    for (const game::Fish* f : fish) {
+        if (!catchable(*f) || Flat(f->Object().Position(), centre) > kSeaAreaRadius) continue;
+        const float d = glm::distance(f->Object().Position(), me);
+        if (d < best) best = d, target = f;
+    }
+    goal_ = Goal::Fish;
+    destination_ = target->Object().Position();
+    targetId_ = IdOf(*target);
+    arriveRadius_ = 0.0f; // keep swimming through the fish: the catch zone does the rest
+    return true;
+}
+
+void AutoPlayer::Steer() {
+    game::PlayerController* player = ThePlayer(engine_);
+    if (goal_ == Goal::Idle || !player) {
+        Lift();
+        return;
+    }
+    const glm::vec3 me = player->Object().Position();
+    const float distance = Flat(destination_, me);
+    if (distance <= arriveRadius_) {
+        Lift(); // stand: pads and piles serve a player who stands on them
+        stuckFrames_ = 0;
+        return;
+    }
+
+    // Which way is the destination on the screen: that is where the finger goes.
+    glm::vec2 dir(destination_.x - me.x, destination_.z - me.z);
+    if (const eng::Camera* camera = eng::Camera::Main(engine_)) {
+        const glm::vec3 a = camera->WorldToScreenPoint(me);
+        const glm::vec3 b = camera->WorldToScreenPoint(glm::vec3(destination_.x, me.y, destination_.z));
+        if (a.z > 0.0f && b.z > 0.0f && glm::length(glm::vec2(b - a)) > 1e-3f) dir = glm::vec2(b - a);
+    }
+    if (glm::length(dir) < 1e-4f) {
+        Lift();
+        return;
+    }
+    dir = glm::normalize(dir);
+
+    if (glm::distance(glm::vec2(me.x, me.z), glm::vec2(lastPosition_.x, lastPosition_.z)) < 0.01f)
+        ++stuckFrames_;
+    else
+        stuckFrames_ = 0;
+    lastPosition_ = me;
+    if (stuckFrames_ > kStuckAfter && detourFrames_ == 0) {
+        detourFrames_ = kDetourFrames;
+        detourSign_ = -detourSign_;
+        stuckFrames_ = 0;
+    }
+    if (detourFrames_ > 0) {
+        --detourFrames_;
+        dir = glm::normalize(glm::vec2(-dir.y, dir.x) * detourSign_ + dir * 0.3f);
+    }
+    Hold(dir * kStickReach);
+}
+
+void AutoPlayer::Hold(glm::vec2 offset) {
+    eng::Input& input = engine_.State<eng::Input>();
+    if (!fingerDown_) {
+        // A spot of the screen with no button under it, low in the middle where a thumb rests.
+        const glm::ivec2 size = input.ScreenSize();
+        const glm::vec2 screen = size.x > 0 && size.y > 0 ? glm::vec2(size) : kFallbackScreen;
+        fingerHome_ = {screen.x * 0.5f, screen.y * 0.36f};
+        auto& ui = engine_.State<eng::UiSystem>();
+        for (float up : {0.36f, 0.5f, 0.25f, 0.6f})
+            if (!ui.IsPointerOverUi({screen.x * 0.5f, screen.y * up})) {
+                fingerHome_ = {screen.x * 0.5f, screen.y * up};
+                break;
+            }
+        input.PushPointerDown(0, fingerHome_);
+        fingerDown_ = true;
+        return;
+    }
+    input.PushPointerMove(0, fingerHome_ + offset);
+}
+
+void AutoPlayer::Lift() {
+    if (!fingerDown_) return;
+    engine_.State<eng::Input>().PushPointerUp(0, fingerHome_);
+    fingerDown_ = false;
+}
+
+} // namespace app::autoplay

@@ -1,0 +1,62 @@
+// The autoplay player: plays the running game the way a person does, with one finger. It looks at
+// what the scene shows (the player figure, fish in the sea, pads with their price labels, cash
+// piles, open panels), picks something to do, and feeds only the joystick and button presses
+// through the engine's input. It never changes game state itself. See docs/autoplay.md.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Engine.h"
+
+namespace app::autoplay {
+
+// What the player is busy with; `Idle` waits where it stands.
+enum class Goal : uint8_t { Idle, Fish, Pour, Cashier, Pile, Pad, ClosePanel };
+const char* GoalName(Goal goal);
+
+class AutoPlayer {
+public:
+    // Starts playing `engine` from its next frame; stops when destroyed.
+    explicit AutoPlayer(eng::Engine& engine);
+    ~AutoPlayer();
+    AutoPlayer(const AutoPlayer&) = delete;
+    AutoPlayer& operator=(const AutoPlayer&) = delete;
+
+    Goal CurrentGoal() const { return goal_; }
+    // Where the current goal leads (world position; unused for ClosePanel and Idle).
+    glm::vec3 Destination() const { return destination_; }
+
+private:
+    void Frame();
+    void Choose();
+    bool ChooseClose();
+    bool ChooseCashier();
+    bool ChoosePile();
+    bool ChoosePad();
+    bool ChoosePour();
+    bool ChooseFish();
+    void Steer();
+    void Hold(glm::vec2 offset);
+    void Lift();
+
+    eng::Engine& engine_;
+    eng::PhaseHookId hook_;
+    Goal goal_ = Goal::Idle;
+    glm::vec3 destination_{0.0f};
+    float arriveRadius_ = 0.5f;
+    uint64_t targetId_ = 0;  // what the goal is about (a handle's bits), to keep a choice
+    int framesToChoice_ = 0; // choices are made a few times a second, steering every frame
+    int tapFrames_ = 0;      // a tap in progress: down this frame, up the next
+    glm::vec2 tapAt_{0.0f};
+    bool fingerDown_ = false;
+    glm::vec2 fingerHome_{0.0f};
+    // Getting unstuck: when steering makes no progress, walk sideways for a while.
+    glm::vec3 lastPosition_{0.0f};
+    int stuckFrames_ = 0;
+    int detourFrames_ = 0;
+    float detourSign_ = 1.0f;
+};
+
+} // namespace app::autoplay
