@@ -132,8 +132,8 @@ TEST(AutoplayKill, KilledRunsLoseNothingCommittedAndTheGamePlaysOn) {
 
     // The game plays on from whatever the kills left.
     testsupport::ChildProgram last(testsupport::ProgramPath(),
-                                   {"--headless", "--autoplay", "--seconds", "30", "--data-dir", data.string(),
-                                    "--report", (dir.path / "r.json").string()},
+                                   {"--headless", "--autoplay", "--seconds", "30", "--data-dir",
+                                    data.string(), "--report", (dir.path / "r.json").string()},
                                    dir.path);
     ASSERT_EQ(last.Wait(std::chrono::seconds(60)), 0) << last.Stderr();
     RecordProperty("killed", killed);

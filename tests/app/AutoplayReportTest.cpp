@@ -42,7 +42,8 @@ struct Played {
     nlohmann::json report;
 };
 
-Played Autoplay(const fs::path& data, const fs::path& report, const std::string& seconds, const std::string& seed) {
+Played Autoplay(const fs::path& data, const fs::path& report, const std::string& seconds,
+                const std::string& seed) {
     testsupport::ChildProgram child(testsupport::ProgramPath(),
                                     {"--headless", "--autoplay", "--seconds", seconds, "--seed", seed,
                                      "--data-dir", data.string(), "--report", report.string()},
@@ -111,9 +112,9 @@ TEST(AutoplayReport, ARunWritesTheReportAndTheSameSeedRepeatsIt) {
     const Played first = Autoplay(dir.path / "one", dir.path / "one.json", "90", "3");
     ASSERT_EQ(first.status, 0) << first.err;
     ASSERT_TRUE(first.report.is_object()) << "no report";
-    for (const char* field : {"seconds", "frames", "world", "fishing_level", "cash", "gems", "fish_caught",
-                              "fish_poured", "customers_served", "cash_earned", "cash_spent", "spots_unlocked",
-                              "unlock_times", "state_hash"})
+    for (const char* field :
+         {"seconds", "frames", "world", "fishing_level", "cash", "gems", "fish_caught", "fish_poured",
+          "customers_served", "cash_earned", "cash_spent", "spots_unlocked", "unlock_times", "state_hash"})
         EXPECT_TRUE(first.report.contains(field)) << field;
     EXPECT_EQ(first.report["frames"], 90 * 60);
     EXPECT_EQ(first.report["world"], 1);

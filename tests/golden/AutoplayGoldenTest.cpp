@@ -22,7 +22,9 @@ std::string ReadAll(const fs::path& p) {
     return s.str();
 }
 
-fs::path GoldenDir() { return fs::path(RK_TEST_SOURCE_DIR) / "golden" / "reports"; }
+fs::path GoldenDir() {
+    return fs::path(RK_TEST_SOURCE_DIR) / "golden" / "reports";
+}
 
 } // namespace
 
@@ -43,8 +45,9 @@ TEST(AutoplayGolden, FixedSeedRunsWriteTheCheckedInReports) {
         const fs::path dir = mkdtemp(temp);
         const fs::path report = dir / "report.json";
         testsupport::ChildProgram child(testsupport::ProgramPath(),
-                                        {"--headless", "--autoplay", "--seed", m[1].str(), "--seconds", m[2].str(),
-                                         "--data-dir", (dir / "data").string(), "--report", report.string()},
+                                        {"--headless", "--autoplay", "--seed", m[1].str(), "--seconds",
+                                         m[2].str(), "--data-dir", (dir / "data").string(), "--report",
+                                         report.string()},
                                         dir);
         const int status = child.Wait(std::chrono::seconds(300));
         EXPECT_EQ(status, 0) << child.Stderr();
@@ -56,7 +59,8 @@ TEST(AutoplayGolden, FixedSeedRunsWriteTheCheckedInReports) {
         } else {
             const auto want = nlohmann::ordered_json::parse(ReadAll(entry.path()), nullptr, false);
             EXPECT_EQ(got, want) << "the run now reports:\n"
-                                 << got.dump(2) << "\nIf the change is meant, RK_UPDATE_GOLDEN=1 rewrites it.";
+                                 << got.dump(2)
+                                 << "\nIf the change is meant, RK_UPDATE_GOLDEN=1 rewrites it.";
         }
         ++compared;
     }
