@@ -13,6 +13,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/cash/CashArea.h"
 #include "game/cash/CashStack.h"
+#include "game/customers/Cashier.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/fishing/Fish.h"
 #include "game/fishing/FishSpawner.h"

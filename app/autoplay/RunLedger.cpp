@@ -9,6 +9,7 @@
 #include "engine/services/Analytics.h"
 #include "game/cash/CashArea.h"
 #include "game/core/LevelLoad.h"
+#include "game/customers/Customer_Buyer.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/player/PlayerController.h"
 
@@ -73,6 +74,7 @@ void RunLedger::Fail(const std::string& what) {
 void RunLedger::FrameEnd(float dt) {
     ++figures_.frames;
     figures_.seconds += dt;
+    figures_.customersServed = game::Customer_Buyer::Totals(engine_).Served;
     CheckWallet();
     CheckFish();
     if (figures_.frames % kUnlockScanInterval == 0) WatchUnlocks();

@@ -124,9 +124,11 @@ TEST(AutoplayKill, KilledRunsLoseNothingCommittedAndTheGamePlaysOn) {
         ASSERT_EQ(Dump(data, now, err), 0) << "the store does not open after the kill:\n" << err;
         EXPECT_GE(Worth(now, prices), Worth(committed, prices)) << "committed money was lost";
         EXPECT_GE(Int(now, "player_Level_"), Int(committed, "player_Level_"));
-        for (const auto& [key, price] : prices)
-            if (committed.count(key) && Int(committed, key) == 0)
+        for (const auto& [key, price] : prices) {
+            if (committed.count(key) && Int(committed, key) == 0) {
                 EXPECT_EQ(Int(now, key), 0) << key << " was paid and is open again";
+            }
+        }
         if (!now.empty()) committed = now;
     }
 
