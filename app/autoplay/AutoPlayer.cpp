@@ -29,6 +29,10 @@ constexpr float kSeaAreaRadius = 12.0f; // fish this near an area's centre belon
 constexpr int kStuckAfter = 90;         // frames of steering without getting closer
 constexpr int kDetourFrames = 60;
 constexpr glm::vec2 kFallbackScreen{1080.0f, 1920.0f};
+// Frames between two searches of the scene, by how often such things come and go.
+constexpr uint64_t kFixedThings = 120; // pads, piles, desks, sea areas: with the scene
+constexpr uint64_t kButtons = 30;      // panels open and close
+constexpr uint64_t kFishes = 60;       // fish are spawned and caught all the time
 
 float Flat(glm::vec3 a, glm::vec3 b) {
     return glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z));
@@ -96,7 +100,12 @@ AutoPlayer::~AutoPlayer() {
     engine_.RemovePhaseHook(hook_);
 }
 
+template <class T> const std::vector<T*>& AutoPlayer::Seen(SceneWatch<T>& watch, uint64_t interval) {
+    return watch.Get(engine_, frame_, interval);
+}
+
 void AutoPlayer::Frame() {
+    ++frame_;
     eng::Input& input = engine_.State<eng::Input>();
     if (tapFrames_ > 0) {
         input.PushPointerUp(0, tapAt_);
@@ -138,7 +147,7 @@ void AutoPlayer::Choose() {
 
 bool AutoPlayer::ChooseClose() {
     auto& ui = engine_.State<eng::UiSystem>();
-    for (eng::Button* button : engine_.FindObjectsOfType<eng::Button>()) {
+    for (eng::Button* button : Seen(buttons_, kButtons)) {
         if (!button->interactable || !button->IsActiveAndEnabled()) continue;
         if (button->Object().Name().find("Close") == std::string::npos) continue;
         const std::optional<glm::vec2> at = eng::ScreenCentreOf(engine_, button->Object());
@@ -164,7 +173,7 @@ bool AutoPlayer::ChoosePile() {
     game::PlayerController* player = ThePlayer(engine_);
     const glm::vec3 me = player->Object().Position();
     float best = std::numeric_limits<float>::max();
-    for (game::CashStack* pile : engine_.FindObjectsOfType<game::CashStack>()) {
+    for (game::CashStack* pile : Seen(piles_, kFixedThings)) {
         if (pile->CashAmount <= 0) continue;
         const float d = Flat(pile->Object().Position(), me);
         if (d < best) {
@@ -184,7 +193,7 @@ bool AutoPlayer::ChoosePad() {
     const glm::vec3 me = player->Object().Position();
     // Keep paying the pad already being paid while money lasts: its label counts down.
     float best = std::numeric_limits<float>::max();
-    for (game::CashArea* pad : engine_.FindObjectsOfType<game::CashArea>()) {
+    for (game::CashArea* pad : Seen(pads_, kFixedThings)) {
         if (pad->Closed || !pad->HasStarted()) continue;
         const int32_t price = ShownPrice(*pad);
         const bool current = goal_ == Goal::Pad && targetId_ == IdOf(*pad) && cash > 0;
@@ -210,13 +219,15 @@ bool AutoPlayer::ChooseFish() {
     if (!player->HasStoreSpace()) return false;
     const glm::vec3 me = player->Object().Position();
     const int32_t level = player->FishingLevel;
-    const std::vector<game::Fish*> fish = engine_.FindObjectsOfType<game::Fish>();
-    auto catchable = [&](const game::Fish& f) { return !f.IsHooked && f.CanMove && f.FishLevel <= level; };
+    const std::vector<game::Fish*>& fish = Seen(fish_, kFishes);
+    auto catchable = [&](const game::Fish& f) {
+        return f.IsActiveAndEnabled() && !f.IsHooked && f.CanMove && f.FishLevel <= level;
+    };
 
     // The nearest sea area with something to catch, then the nearest such fish in it.
     const game::FishSpawner* area = nullptr;
     float best = std::numeric_limits<float>::max();
-    for (const game::FishSpawner* s : engine_.FindObjectsOfType<game::FishSpawner>()) {
+    for (const game::FishSpawner* s : Seen(seaAreas_, kFixedThings)) {
         const glm::vec3 centre = s->Object().Position();
         bool any = false;
         for (const game::Fish* f : fish)

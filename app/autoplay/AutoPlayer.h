@@ -8,7 +8,19 @@
 
 #include <glm/glm.hpp>
 
+#include "app/autoplay/SceneWatch.h"
 #include "engine/core/Engine.h"
+
+namespace eng {
+class Button;
+}
+namespace game {
+class CashArea;
+class CashStack;
+class Cashier;
+class Fish;
+class FishSpawner;
+} // namespace game
 
 namespace app::autoplay {
 
@@ -41,8 +53,17 @@ private:
     void Hold(glm::vec2 offset);
     void Lift();
 
+    template <class T> const std::vector<T*>& Seen(SceneWatch<T>& watch, uint64_t interval);
+
     eng::Engine& engine_;
     eng::PhaseHookId hook_;
+    uint64_t frame_ = 0;
+    SceneWatch<eng::Button> buttons_;
+    SceneWatch<game::Cashier> desks_;
+    SceneWatch<game::CashStack> piles_;
+    SceneWatch<game::CashArea> pads_;
+    SceneWatch<game::FishSpawner> seaAreas_;
+    SceneWatch<game::Fish> fish_;
     Goal goal_ = Goal::Idle;
     glm::vec3 destination_{0.0f};
     float arriveRadius_ = 0.5f;

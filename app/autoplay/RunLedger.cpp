@@ -152,16 +152,16 @@ void RunLedger::CheckFish() {
 }
 
 void RunLedger::WatchUnlocks() {
-    for (const game::CashArea* pad : engine_.FindObjectsOfType<game::CashArea>(true)) {
+    for (const game::CashArea* pad : pads_.Get(engine_, figures_.frames, 120)) {
         if (!pad->HasStarted()) continue;
         const uint64_t id = IdOf(*pad);
-        auto it = pads_.find(id);
+        auto it = padsSeen_.find(id);
         if (!pad->Closed) {
-            if (it == pads_.end()) pads_.emplace(id, false);
+            if (it == padsSeen_.end()) padsSeen_.emplace(id, false);
             continue;
         }
         // Closed after being seen open in this run: paid now, not at an earlier run.
-        if (it != pads_.end() && !it->second) {
+        if (it != padsSeen_.end() && !it->second) {
             it->second = true;
             figures_.unlockTimes.push_back(std::round(figures_.seconds * 10.0) / 10.0);
         }

@@ -10,9 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/autoplay/SceneWatch.h"
 #include "engine/core/Engine.h"
 
 namespace game {
+class CashArea;
 class CurrencyManager;
 class PlayerController;
 } // namespace game
@@ -74,7 +76,8 @@ private:
     int64_t caughtHere_ = 0;
 
     // Pads seen open (by handle) and those already counted as unlocked.
-    std::map<uint64_t, bool> pads_;
+    std::map<uint64_t, bool> padsSeen_;
+    SceneWatch<game::CashArea> pads_{true};
 };
 
 // A hash of a saved game: every key with its kind and value, in key order, with what follows the
