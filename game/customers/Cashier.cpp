@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/services/ServiceLog.h"
 #include "game/audio/HyperAudioEvent.h"
 #include "game/cash/CashStack.h"
 #include "game/cash/EntranceZone.h"
@@ -14,6 +15,7 @@ namespace game {
 void Cashier::Fields(eng::FieldVisitor& v) {
     eng::FieldRef(v, "StandPoint", StandPoint);
     eng::FieldRef(v, "CashierStack", CashierStack);
+    v.Value("CashierStackPath", CashierStackPath);
     eng::FieldRef(v, "StandPS", StandPS);
     FieldAsset(v, "Register_sfx", Register_sfx, "HyperAudioEvent");
     eng::FieldRef(v, "TutPoint", TutPoint);
@@ -46,6 +48,13 @@ int32_t Cashier::FishingLevel() const {
 }
 
 void Cashier::OnStart() {
+    if (!CashierStack && !CashierStackPath.empty()) {
+        eng::GameObject* o = GetEngine().Find(CashierStackPath);
+        CashierStack = o ? o->GetComponent<CashStack>() : nullptr;
+        if (!CashierStack)
+            GetEngine().State<eng::ServiceLog>().Report("customers", "no cash pile at '" + CashierStackPath +
+                                                                          "': buyers pay into the wallet");
+    }
     if (EntranceZone* zone = StandPS.Get()) {
         zone->ActivatePs(false);
         zone->OnEnter.Add(this, [this](eng::Collider&) { TriggerEnter(); });

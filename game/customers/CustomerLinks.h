@@ -51,12 +51,16 @@ struct CustomerLinks {
     // Tanks.
     std::function<bool(eng::Component& tank)> TankHasFish;
     std::function<Fish*(eng::Component& tank)> TankGetFish;
-    std::function<void(eng::Component& tank, std::function<void()>)> TankEnqueue;
+    std::function<void(eng::Component& tank, eng::Component& owner, std::function<void()>)> TankEnqueue;
+    std::function<void(eng::Component& tank, const eng::Component& owner)> TankCancel;
     // The desk and the way out.
     std::function<Cashier*()> BuyCashier;
     std::function<glm::vec3()> ExitPoint;
 
+    // The links of the running engine, filled from the world's customer manager and tanks on
+    // first use; a test may replace any of them.
     static CustomerLinks& Of(eng::Engine& engine);
+    bool filledFromShop = false;
 
     int32_t Available() const { return AvailableFishCount ? std::max(AvailableFishCount(), 0) : 0; }
     void Promise(int32_t delta) const {
@@ -71,10 +75,13 @@ struct CustomerLinks {
     bool Stand(bool filled, CustomerSpot& out) const { return GetStand && GetStand(filled, out); }
     bool HasFish(eng::Component& tank) const { return TankHasFish && TankHasFish(tank); }
     Fish* TakeFish(eng::Component& tank) const { return TankGetFish ? TankGetFish(tank) : nullptr; }
-    bool Enqueue(eng::Component& tank, std::function<void()> call) const {
+    bool Enqueue(eng::Component& tank, eng::Component& owner, std::function<void()> call) const {
         if (!TankEnqueue) return false;
-        TankEnqueue(tank, std::move(call));
+        TankEnqueue(tank, owner, std::move(call));
         return true;
+    }
+    void Cancel(eng::Component& tank, const eng::Component& owner) const {
+        if (TankCancel) TankCancel(tank, owner);
     }
     Cashier* Desk() const { return BuyCashier ? BuyCashier() : nullptr; }
     glm::vec3 Exit() const { return ExitPoint ? ExitPoint() : glm::vec3(0.0f); }

@@ -52,6 +52,11 @@ void CustomerSpawner::OnCreate() {
     ScheduleSpawn();
 }
 
+void CustomerSpawner::OnStart() {
+    if (CustomerManager* manager = CustomerManager::Instance(GetEngine()))
+        manager->OnLoadCustomers.Add(this, [this](const CustomerData& data) { LoadCustomers(data); });
+}
+
 void CustomerSpawner::OnDestroy() {
     ClassInstance<CustomerSpawner>::Clear(*this);
 }
@@ -190,21 +195,6 @@ void CustomerSpawner::LoadCustomers(const CustomerData& Data) {
     for (int32_t i = 0; i < Data.WatcherCount && !Watcher.empty(); ++i)
         if (Customer_Watcher* w = Customer_Watcher::Create(engine, Watcher, SpawnPoint()); w && w->IsMoving)
             w->ForceQueue();
-}
-
-CustomerData CustomerSpawner::Collect(const std::vector<Customer_Buyer*>& buyers, int32_t watchersStanding,
-                                      eng::Random& random) {
-    CustomerData data;
-    for (const Customer_Buyer* b : buyers) {
-        if (!b) continue;
-        if (!b->IsWaitingForCashier())
-            ++data.BuyerInWay;
-        else if (b->PickedFishCount() > 0)
-            data.CashierCustomers.push_back({b->PickedFish, b->PickedFishCount(), b->VIP});
-    }
-    data.BuyerInWay /= 2;
-    data.WatcherCount = std::min(random.Range(2, 5), std::max(watchersStanding, 0));
-    return data;
 }
 
 } // namespace game

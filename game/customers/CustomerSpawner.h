@@ -13,7 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/math/Curve.h"
 #include "game/core/AssetRef.h"
-#include "game/customers/CustomerData.h"
+#include "game/customers/CustomerManager.h"
 
 namespace eng {
 class ParticleEffect;
@@ -70,12 +70,8 @@ public:
     void LoadCustomers(const CustomerData& Data);
     void TutorialPrepare() { CancelInvoke(); }
 
-    // The record of the buyers alive, in list order: those at the cashier with their fish, half
-    // of those still on their way, and up to 2..4 of the watchers standing in line.
-    static CustomerData Collect(const std::vector<Customer_Buyer*>& buyers, int32_t watchersStanding,
-                                eng::Random& random);
-
     void OnCreate() override;
+    void OnStart() override;
     void OnDestroy() override;
 
 private:

@@ -156,7 +156,7 @@ void Customer_Buyer::WaitAtTank(eng::Component& tank) {
 }
 
 void Customer_Buyer::QueueRequest(eng::Component& tank) {
-    CustomerLinks::Of(GetEngine()).Enqueue(tank, [self = eng::Ref<Customer_Buyer>(this)] {
+    CustomerLinks::Of(GetEngine()).Enqueue(tank, *this, [self = eng::Ref<Customer_Buyer>(this)] {
         if (Customer_Buyer* b = self.Get()) b->OnAquariumCollect();
     });
 }
@@ -345,6 +345,8 @@ void Customer_Buyer::OnDisable() {
         if (Cashier* cashier = CustomerLinks::Of(engine).Desk()) cashier->OnUpdateQueue.Remove(queueListener_);
     listening_ = false;
     if (IsWaiting) CustomerLinks::Of(engine).Wait(-1);
+    if (eng::Component* tank = waitingAt_.Get()) CustomerLinks::Of(engine).Cancel(*tank, *this);
+    waitingAt_.Reset();
     IsWaiting = false;
     ReleasePromise();
     if (!paying_) CustomerLinks::Of(engine).List(*this, false);

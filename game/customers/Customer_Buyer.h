@@ -13,6 +13,7 @@
 #include "game/core/AssetRef.h"
 #include "game/customers/Customer.h"
 #include "game/customers/CustomerLinks.h"
+#include "game/customers/CustomerManager.h"
 #include "game/economy/ItemType.h"
 
 namespace game {
@@ -28,7 +29,7 @@ struct BuyerTotals {
     int32_t FishTaken = 0; // fish buyers took out of tanks (sold or still held)
 };
 
-class Customer_Buyer : public Customer {
+class Customer_Buyer : public Customer, public IBuyer {
 public:
     static constexpr float NoteInterval = 0.1f;
     static constexpr float TagHeight = 3.5f;
@@ -65,6 +66,13 @@ public:
     bool IsWaitingForCashier() const { return CustomerIndex != -1; }
     int32_t PickedFishCount() const { return CurrentTankIndex; }
     bool IsPaying() const { return paying_; }
+
+    // What the world's bookkeeping saves of a buyer.
+    int32_t CashierIndex() const override { return CustomerIndex; }
+    ItemType PickedType() const override { return PickedFish; }
+    int32_t PickedCount() const override { return CurrentTankIndex; }
+    bool IsVIP() const override { return VIP; }
+    eng::Component& BuyerComponent() override { return *this; }
 
     // A buyer from the pool of `templateName` at `Pos`; it decides at once unless `IsLoaded`.
     static Customer_Buyer* Create(eng::Engine& engine, const std::string& templateName, const glm::vec3& Pos,

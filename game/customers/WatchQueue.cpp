@@ -22,10 +22,13 @@ void WatchQueue::Fields(eng::FieldVisitor& v) {
 
 void WatchQueue::OnCreate() {
     ClassInstance<WatchQueue>::Set(*this);
+    CustomerManager::SetWatchQueue(GetEngine(), this);
 }
 
 void WatchQueue::OnDestroy() {
     ClassInstance<WatchQueue>::Clear(*this);
+    auto& s = CustomerManager::Static(GetEngine());
+    if (s.watchQueue == this) CustomerManager::SetWatchQueue(GetEngine(), nullptr);
 }
 
 void WatchQueue::OnStart() {

@@ -9,12 +9,13 @@
 #include "engine/math/Curve.h"
 #include "game/customers/Customer.h"
 #include "game/customers/CustomerLinks.h"
+#include "game/customers/CustomerManager.h"
 
 namespace game {
 
 class Customer_Watcher;
 
-class WatchQueue : public eng::Component {
+class WatchQueue : public eng::Component, public IWatchQueue {
 public:
     static constexpr float Spacing = 1.5f;
 
@@ -31,8 +32,9 @@ public:
     bool IsQueueActive = false;
 
     bool HasSpace() const { return static_cast<int32_t>(CustomersInQueue.size()) < MaxIndex; }
-    bool CanSpawnWatcher() const { return HasSpace() && IsQueueActive; }
-    int32_t QueueCount() const { return static_cast<int32_t>(CustomersStadingInQueue.size()); }
+    bool CanSpawnWatcher() const override { return HasSpace() && IsQueueActive; }
+    int32_t QueueCount() const override { return static_cast<int32_t>(CustomersStadingInQueue.size()); }
+    eng::Component& QueueComponent() override { return *this; }
     glm::vec3 SpotOf(int32_t index) const;
 
     void AddToQueue(Customer_Watcher& Target);

@@ -129,7 +129,7 @@ TEST_F(Buyers, NotesInFlightAreSavedWithThePileAndThePayerIsNotSavedAgain) {
     ASSERT_LT(pile->CashAmount, 2 * price);
     LevelLoad::CallSave(false);
     EXPECT_EQ(Prefs().GetInt("World_1SavedCash", -1), 2 * price);
-    const game::CustomerData record = game::CustomerSpawner::Collect(buyers, 0, engine->GetRandom());
+    const game::CustomerData record = Manager().BuildSaveData();
     EXPECT_TRUE(record.CashierCustomers.empty());
     EXPECT_EQ(record.BuyerInWay, 0);
 }
@@ -143,13 +143,14 @@ TEST_F(Buyers, TheRecordKeepsBuyersAtTheCashierAndHalfOfThoseOnTheirWay) {
     for (int i = 0; i < 5; ++i)
         NewBuyer();
     Seconds(0.5f);
-    const game::CustomerData record = game::CustomerSpawner::Collect(buyers, 3, engine->GetRandom());
+    const game::CustomerData record = Manager().BuildSaveData();
     ASSERT_EQ(record.CashierCustomers.size(), 3u);
     EXPECT_EQ(record.CashierCustomers[0].Count, 2);
     EXPECT_EQ(record.CashierCustomers[0].type, game::ItemType::ClownFish);
     EXPECT_EQ(record.BuyerInWay, 2);
-    EXPECT_GE(record.WatcherCount, 2);
-    EXPECT_LE(record.WatcherCount, 3);
+    EXPECT_EQ(record.ToJson(), R"({"CashierCustomers":[{"type":4,"Count":2,"IsVIP":false},)"
+                               R"({"type":4,"Count":2,"IsVIP":false},{"type":4,"Count":2,"IsVIP":false}],)"
+                               R"("BuyerInWay":2,"WatcherCount":0})");
 }
 
 } // namespace

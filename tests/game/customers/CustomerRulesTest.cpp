@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "game/customers/CustomerData.h"
+#include "game/customers/CustomerManager.h"
 #include "game/customers/CustomerRules.h"
 
 namespace cr = game::customers;
@@ -86,41 +86,19 @@ TEST(CustomerRecord, WritesTheFixedShape) {
     EXPECT_EQ(CustomerData{}.ToJson(), R"({"CashierCustomers":[],"BuyerInWay":0,"WatcherCount":0})");
 }
 
-TEST(CustomerRecord, ReadsBackWhatItWrote) {
+TEST(CustomerRecord, ReadsBackWhatItWroteAndDamagedTextGivesNoCustomers) {
     CustomerData d;
     d.CashierCustomers = {{ItemType::ClownFish, 2, false}, {ItemType::Lobster, 3, true}};
     d.BuyerInWay = 2;
-    d.WatcherCount = 4;
+    d.WatcherCount = 3;
     std::vector<std::string> problems;
-    const CustomerData back = CustomerData::FromJson(d.ToJson(), {3, 12, 4, nullptr}, &problems);
+    const auto back = CustomerData::FromJson(d.ToJson(), &problems);
+    ASSERT_TRUE(back.has_value());
     EXPECT_TRUE(problems.empty());
-    EXPECT_EQ(back.ToJson(), d.ToJson());
-}
-
-TEST(CustomerRecord, DamagedTextIsReadSafelyAndEveryChangeIsNamed) {
-    const CustomerData::ReadLimits limits{3, 6, 4, [](ItemType t) { return t != ItemType::Whale; }};
-    struct Case {
-        const char* text;
-        const char* expected; // re-written as the record that was kept
-        bool problem;
-    } cases[] = {
-        {"not json", R"({"CashierCustomers":[],"BuyerInWay":0,"WatcherCount":0})", true},
-        {"[1,2]", R"({"CashierCustomers":[],"BuyerInWay":0,"WatcherCount":0})", true},
-        {"{}", R"({"CashierCustomers":[],"BuyerInWay":0,"WatcherCount":0})", false},
-        // unknown kind, the wallet's kind, no fish, too many fish, non-boolean flag
-        {R"({"CashierCustomers":[{"type":14,"Count":1},{"type":0,"Count":1},{"type":4,"Count":0},)"
-         R"({"type":4,"Count":9,"IsVIP":1},{"type":5,"Count":-2},"x"],"BuyerInWay":1,"WatcherCount":2})",
-         R"({"CashierCustomers":[{"type":4,"Count":3,"IsVIP":false}],"BuyerInWay":1,"WatcherCount":2})", true},
-        {R"({"CashierCustomers":{},"BuyerInWay":99,"WatcherCount":-1,"Extra":true})",
-         R"({"CashierCustomers":[],"BuyerInWay":6,"WatcherCount":0})", true},
-        {R"({"BuyerInWay":"two","WatcherCount":3.5})", R"({"CashierCustomers":[],"BuyerInWay":0,"WatcherCount":0})",
-         true},
-        {R"({"CashierCustomers":[{"type":99999999999,"Count":1}]})",
-         R"({"CashierCustomers":[],"BuyerInWay":0,"WatcherCount":0})", true},
-    };
-    for (const Case& c : cases) {
-        std::vector<std::string> problems;
-        EXPECT_EQ(CustomerData::FromJson(c.text, limits, &problems).ToJson(), c.expected) << c.text;
-        EXPECT_EQ(!problems.empty(), c.problem) << c.text;
+    EXPECT_EQ(back->ToJson(), d.ToJson());
+    for (const char* text : {"not json", "[1,2]", ""}) {
+        problems.clear();
+        EXPECT_FALSE(CustomerData::FromJson(text, &problems).has_value()) << text;
+        EXPECT_FALSE(problems.empty()) << text;
     }
 }
