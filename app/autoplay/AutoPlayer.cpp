@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UiDriver.h"
 #include "engine/ui/UiSystem.h"
+#include "game/aquarium/Aquarium.h"
 #include "game/cash/CashArea.h"
 #include "game/cash/CashStack.h"
 #include "game/customers/Cashier.h"
@@ -135,12 +136,20 @@ void AutoPlayer::Frame() {
 // The order is a player's: what blocks play first, then money waiting, then spending it, then
 // the fish loop.
 void AutoPlayer::Choose() {
+    const uint64_t before = targetId_;
+    ChooseGoal();
+    if (targetId_ != before) stuckFrames_ = standFrames_ = 0;
+}
+
+void AutoPlayer::ChooseGoal() {
     if (ChooseClose()) return;
     if (ChooseCashier()) return;
     if (ChoosePile()) return;
     if (ChoosePad()) return;
-    if (ChoosePour()) return;
+    // A full pack goes to a tank; a pack with room goes on fishing while there is fish to catch.
+    if (!ThePlayer(engine_)->HasStoreSpace() && ChoosePour()) return;
     if (ChooseFish()) return;
+    if (ChoosePour()) return;
     goal_ = Goal::Idle;
     targetId_ = 0;
 }
@@ -262,11 +271,13 @@ void AutoPlayer::Steer() {
     }
     const glm::vec3 me = player->Object().Position();
     const float distance = Flat(destination_, me);
-    if (distance <= arriveRadius_) {
-        Lift(); // stand: pads and piles serve a player who stands on them
-        stuckFrames_ = 0;
+    // Stand when there, or when blocked right beside it (a tank's glass, a desk).
+    if (distance <= arriveRadius_ || (distance < 3.0f && stuckFrames_ > 20)) {
+        Lift(); // stand: pads, piles, tanks and the desk serve a player who stands in them
+        ++standFrames_;
         return;
     }
+    standFrames_ = 0;
 
     // Which way is the destination on the screen: that is where the finger goes.
     glm::vec2 dir(destination_.x - me.x, destination_.z - me.z);

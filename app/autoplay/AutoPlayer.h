@@ -15,6 +15,7 @@ namespace eng {
 class Button;
 }
 namespace game {
+class Aquarium;
 class CashArea;
 class CashStack;
 class Cashier;
@@ -43,6 +44,7 @@ public:
 private:
     void Frame();
     void Choose();
+    void ChooseGoal();
     bool ChooseClose();
     bool ChooseCashier();
     bool ChoosePile();
@@ -64,6 +66,11 @@ private:
     SceneWatch<game::CashArea> pads_;
     SceneWatch<game::FishSpawner> seaAreas_;
     SceneWatch<game::Fish> fish_;
+    SceneWatch<game::Aquarium> tanks_;
+    // A tank pours into a carrier once per visit: after standing in it, the player must leave.
+    uint64_t leftTank_ = 0;
+    glm::vec3 leftTankAt_{0.0f};
+    int standFrames_ = 0;
     Goal goal_ = Goal::Idle;
     glm::vec3 destination_{0.0f};
     float arriveRadius_ = 0.5f;

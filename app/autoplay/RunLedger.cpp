@@ -7,6 +7,7 @@
 
 #include "engine/core/HookOrder.h"
 #include "engine/services/Analytics.h"
+#include "game/aquarium/Aquarium.h"
 #include "game/cash/CashArea.h"
 #include "game/core/LevelLoad.h"
 #include "game/customers/Customer_Buyer.h"
@@ -133,22 +134,33 @@ void RunLedger::CheckWallet() {
 void RunLedger::CheckFish() {
     game::PlayerController* player = game::PlayerController::Instance(engine_);
     if (!player || !player->HasStarted()) return; // the saved pack is read at start
+    // Where caught fish can be: in the pack, in a tank (flying in included), in a buyer's hands,
+    // or sold; the last two are what buyers took out of tanks.
+    int64_t inTanks = 0;
+    for (const game::Aquarium* tank : tanks_.Get(engine_, figures_.frames, 120))
+        if (tank->HasStarted()) inTanks += tank->FishCount();
+    const int64_t taken = game::Customer_Buyer::Totals(engine_).FishTaken;
+    const int64_t pack = player->InventoryItems;
+    const int64_t held = pack + inTanks + taken;
     if (!(player_ == player)) {
-        // A player came (a world was entered): its pack is what was saved for this world.
+        // A player came (a world was entered): what this world holds was saved with it.
         if (game::PlayerController* old = player_.Get()) old->OnCatch.Remove(catchListener_);
         player_ = player;
-        packBase_ = player->InventoryItems;
+        packBase_ = pack;
+        heldBase_ = held;
+        pouredBefore_ = figures_.fishPoured;
         caughtHere_ = 0;
         catchListener_ = player->OnCatch.Add([this](game::ItemType) {
             ++caughtHere_;
             ++figures_.fishCaught;
         });
     }
-    if (player->InventoryItems < 0) Fail("the pack holds a negative count");
-    const int64_t expected = packBase_ + caughtHere_;
-    if (player->InventoryItems != expected)
-        Fail("fish unaccounted for: the pack holds " + std::to_string(player->InventoryItems) +
-             ", caught and kept " + std::to_string(expected));
+    figures_.fishPoured = pouredBefore_ + std::max<int64_t>(packBase_ + caughtHere_ - pack, 0);
+    if (pack < 0 || inTanks < 0) Fail("a negative fish count: pack " + std::to_string(pack));
+    if (held != heldBase_ + caughtHere_)
+        Fail("fish unaccounted for: pack " + std::to_string(pack) + ", tanks " + std::to_string(inTanks) +
+             ", taken by buyers " + std::to_string(taken) + "; held at entry " + std::to_string(heldBase_) +
+             " and caught since " + std::to_string(caughtHere_));
 }
 
 void RunLedger::WatchUnlocks() {

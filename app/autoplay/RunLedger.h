@@ -14,6 +14,7 @@
 #include "engine/core/Engine.h"
 
 namespace game {
+class Aquarium;
 class CashArea;
 class CurrencyManager;
 class PlayerController;
@@ -69,10 +70,14 @@ private:
     int64_t walletOffset_ = 0;
     bool walletSeen_ = false;
 
-    // Fish: the pack holds what it held when the player came, plus catches, minus pours.
+    // Fish: what the pack, the tanks and the buyers hold is what they held when the player came,
+    // plus catches.
     eng::Ref<game::PlayerController> player_;
     uint64_t catchListener_ = 0;
     int64_t packBase_ = 0;
+    int64_t heldBase_ = 0; // pack, tanks and buyers' fish when the player came
+    int64_t pouredBefore_ = 0;
+    SceneWatch<game::Aquarium> tanks_{true};
     int64_t caughtHere_ = 0;
 
     // Pads seen open (by handle) and those already counted as unlocked.
