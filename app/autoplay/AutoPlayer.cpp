@@ -220,7 +220,33 @@ bool AutoPlayer::ChoosePad() {
 }
 
 bool AutoPlayer::ChoosePour() {
-    return false;
+    game::PlayerController* player = ThePlayer(engine_);
+    const glm::vec3 me = player->Object().Position();
+    const uint64_t visiting = goal_ == Goal::Pour ? targetId_ : 0;
+    if (leftTank_ != 0 && Flat(me, leftTankAt_) > 6.0f) leftTank_ = 0;
+    game::Aquarium* chosen = nullptr;
+    float best = std::numeric_limits<float>::max();
+    for (game::Aquarium* tank : Seen(tanks_, kFixedThings)) {
+        if (!tank->IsActiveAndEnabled() || !tank->IsOpen()) continue;
+        if (IdOf(*tank) == visiting && tank->IsPouring()) return true; // stand until the pour ends
+        if (IdOf(*tank) == leftTank_ || tank->IsFull()) continue;
+        const auto held = player->Items.find(tank->FishType);
+        if (held == player->Items.end() || held->second <= 0) continue;
+        const float d = Flat(tank->Object().Position(), me);
+        if (d < best) best = d, chosen = tank;
+    }
+    if (!chosen) return false;
+    // Stood in this tank a while and nothing pours: this visit is over; come back after leaving.
+    if (IdOf(*chosen) == visiting && standFrames_ > 60) {
+        leftTank_ = visiting;
+        leftTankAt_ = chosen->Object().Position();
+        return false;
+    }
+    goal_ = Goal::Pour;
+    destination_ = chosen->Object().Position();
+    targetId_ = IdOf(*chosen);
+    arriveRadius_ = 1.0f;
+    return true;
 }
 
 bool AutoPlayer::ChooseFish() {
@@ -267,6 +293,7 @@ void AutoPlayer::Steer() {
     game::PlayerController* player = ThePlayer(engine_);
     if (goal_ == Goal::Idle || !player) {
         Lift();
+        standFrames_ = 0;
         return;
     }
     const glm::vec3 me = player->Object().Position();

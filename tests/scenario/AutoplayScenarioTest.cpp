@@ -8,6 +8,8 @@
 #include "engine/core/Engine.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/UiDriver.h"
+#include "engine/physics/BoxCollider.h"
+#include "game/aquarium/Aquarium.h"
 #include "game/cash/CashArea.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/player/PlayerController.h"
@@ -71,6 +73,33 @@ TEST_F(Autoplay, CatchesInTheSeaUntilThePackIsFull) {
     EXPECT_FALSE(Player()->HasStoreSpace())
         << "the pack never filled; goal " << GoalName(player->CurrentGoal());
     EXPECT_GE(ledger->Figures().fishCaught, Player()->InventoryCapacity());
+    EXPECT_EQ(ledger->Failure(), "");
+}
+
+// A full pack goes to an open tank of the kind it holds: the player swims into it, stands while
+// the fish are poured, goes fishing again and comes back; the books follow every fish from the
+// pack into the tank.
+TEST_F(Autoplay, PoursAFullPackIntoAnOpenTankOfItsKind) {
+    auto prefs = std::make_unique<eng::MemoryPrefs>();
+    prefs->SetInt("player_Level_", 1);
+    prefs->SetInt("World_1_TankSpot_1CashArea", 0);
+    Start(std::move(prefs));
+    eng::GameObject* tankObject = engine->CreateObject("TestTank");
+    // Afloat by the shore: the figure cannot climb from the water onto the beach yet.
+    tankObject->SetLocalPosition({0.0f, -0.3f, -20.0f});
+    auto* trigger = tankObject->AddComponent<eng::BoxCollider>();
+    trigger->size = {3.0f, 3.0f, 3.0f};
+    trigger->isTrigger = true;
+    auto* tank = tankObject->AddComponent<game::Aquarium>();
+    tank->FishType = game::ItemType::ClownFish;
+    tank->MaxCount = 20;
+    Seconds(0.1f);
+    tank->Unlock(true);
+    // Two packs' worth: after a pour the player goes fishing again and comes back.
+    for (int i = 0; i < 600 && tank->FishCount() < 10; ++i)
+        Seconds(1.0f);
+    EXPECT_GE(tank->FishCount(), 10) << "goal " << GoalName(player->CurrentGoal());
+    EXPECT_EQ(ledger->Figures().fishPoured, tank->FishCount());
     EXPECT_EQ(ledger->Failure(), "");
 }
 
