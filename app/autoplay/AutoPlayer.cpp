@@ -14,6 +14,7 @@
 #include "game/aquarium/Aquarium.h"
 #include "game/cash/CashArea.h"
 #include "game/cash/CashStack.h"
+#include "game/cash/EntranceZone.h"
 #include "game/customers/Cashier.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/fishing/Fish.h"
@@ -175,6 +176,18 @@ bool AutoPlayer::ChooseClose() {
 }
 
 bool AutoPlayer::ChooseCashier() {
+    // A line at the desk: buyers holding fish, waiting for someone to take their money.
+    for (game::Cashier* desk : Seen(desks_, kFixedThings)) {
+        if (!desk->IsActiveAndEnabled() || desk->WaitingCount() <= 0) continue;
+        const eng::GameObject* zone = desk->StandPS      ? &desk->StandPS->Object()
+                                      : desk->StandPoint ? desk->StandPoint.Get()
+                                                         : &desk->Object();
+        goal_ = Goal::Cashier;
+        destination_ = zone->Position();
+        targetId_ = IdOf(*desk);
+        arriveRadius_ = 0.4f;
+        return true;
+    }
     return false;
 }
 

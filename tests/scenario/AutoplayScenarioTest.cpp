@@ -6,11 +6,12 @@
 #include "app/autoplay/AutoPlayer.h"
 #include "app/autoplay/RunLedger.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/UiDriver.h"
-#include "engine/physics/BoxCollider.h"
 #include "game/aquarium/Aquarium.h"
 #include "game/cash/CashArea.h"
+#include "game/customers/Cashier.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/player/PlayerController.h"
 #include "scenario/support/WorldRun.h"
@@ -101,6 +102,21 @@ TEST_F(Autoplay, PoursAFullPackIntoAnOpenTankOfItsKind) {
     EXPECT_GE(tank->FishCount(), 10) << "goal " << GoalName(player->CurrentGoal());
     EXPECT_EQ(ledger->Figures().fishPoured, tank->FishCount());
     EXPECT_EQ(ledger->Failure(), "");
+}
+
+// Someone waits in line at the desk: the player walks into the desk's zone and stays while the
+// line lasts.
+TEST_F(Autoplay, StandsAtTheDeskWhileBuyersWaitInLine) {
+    Start(std::make_unique<eng::MemoryPrefs>());
+    game::Cashier* desk = engine->FindObjectOfType<game::Cashier>();
+    ASSERT_NE(desk, nullptr) << "world 1 has no cashier desk";
+    desk->GetCustomerIndex(); // a buyer took a place in the line
+    for (int i = 0; i < 60 && !desk->IsPlayerIn; ++i)
+        Seconds(1.0f);
+    EXPECT_TRUE(desk->IsPlayerIn) << "goal " << GoalName(player->CurrentGoal());
+    Seconds(5.0f);
+    EXPECT_TRUE(desk->IsPlayerIn) << "left the desk while the line lasted";
+    EXPECT_EQ(player->CurrentGoal(), Goal::Cashier);
 }
 
 // An open panel covers play: the player presses its close button, as a finger does.
