@@ -62,6 +62,21 @@ TEST_F(Autoplay, FreshStartWalksToTheFirstPadAndPaysIt) {
     EXPECT_EQ(report["spots_unlocked"], 1);
 }
 
+// Cash on the pile is picked up first, and then it pays for the first two pads; the books count
+// the pile as earned.
+TEST_F(Autoplay, PicksUpThePileAndPaysWhatItAffords) {
+    auto prefs = std::make_unique<eng::MemoryPrefs>();
+    prefs->SetInt("World_1SavedCash", 245);
+    Start(std::move(prefs));
+    Seconds(90.0f);
+    EXPECT_EQ(ledger->Figures().unlockTimes.size(), 2u);
+    EXPECT_EQ(Cash(), 100 + 245 - 50 - 150);
+    const nlohmann::ordered_json report = ledger->Report(engine->GetPrefs());
+    EXPECT_EQ(report["cash_earned"], 245);
+    EXPECT_EQ(report["cash_spent"], 200);
+    EXPECT_EQ(ledger->Failure(), "");
+}
+
 // With clown fish open to it, the player swims out to the sea and catches until the pack is full;
 // every catch is in the pack.
 TEST_F(Autoplay, CatchesInTheSeaUntilThePackIsFull) {
