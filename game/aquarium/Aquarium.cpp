@@ -37,6 +37,7 @@ void Aquarium::Fields(eng::FieldVisitor& v) {
     eng::FieldRef(v, "UnlockPS", UnlockPS);
     FieldAsset(v, "Open_sfx", Open_sfx, "HyperAudioEvent");
     eng::FieldRef(v, "UnlockAnim", UnlockAnim);
+    eng::FieldRef(v, "DropPoint", DropPoint);
 }
 
 void Aquarium::Bind(eng::TypeBinder<Aquarium>& b) {
@@ -50,6 +51,7 @@ std::string Aquarium::Key() const {
 }
 
 glm::vec3 Aquarium::WorkerDropPos() const {
+    if (const eng::GameObject* drop = DropPoint.Get()) return drop->Position();
     return Object().Position() + glm::vec3(0.0f, 0.0f, 4.0f);
 }
 

@@ -58,6 +58,7 @@ public:
     eng::Ref<eng::ParticleEffect> UnlockPS;
     AssetRef<HyperAudioEvent> Open_sfx;
     eng::Ref<eng::ClipPlayer> UnlockAnim;
+    eng::Ref<eng::GameObject> DropPoint; // where workers hand fish over; 4 units along +z without one
 
     // Run-time state. Fish still flying in count as in the tank.
     std::vector<eng::Ref<Fish>> CurrentFishs; // oldest first

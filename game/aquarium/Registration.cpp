@@ -2,6 +2,7 @@
 
 #include "engine/content/Registry.h"
 #include "game/aquarium/Aquarium.h"
+#include "game/aquarium/ShowCasePanel.h"
 #include "game/aquarium/TankCalculator.h"
 #include "game/core/PointRandomiser.h"
 #include "game/customers/CustomerManager.h"
@@ -17,6 +18,7 @@ void RegisterAquarium(eng::Registry& r) {
     r.RegisterOp<PointRandomiser>("Randomise",
                                   [](PointRandomiser& c, const eng::CallArg&) { c.Randomise(); });
     r.Register<Aquarium>();
+    r.Register<ShowCasePanel>();
     // The tank's customer side lives in the customers folder but is registered with the tanks.
     r.Register<CustomerManager>();
     r.RegisterBase<CustomerStandPoint>();
