@@ -53,7 +53,7 @@ void Cashier::OnStart() {
         CashierStack = o ? o->GetComponent<CashStack>() : nullptr;
         if (!CashierStack)
             GetEngine().State<eng::ServiceLog>().Report("customers", "no cash pile at '" + CashierStackPath +
-                                                                          "': buyers pay into the wallet");
+                                                                         "': buyers pay into the wallet");
     }
     if (EntranceZone* zone = StandPS.Get()) {
         zone->ActivatePs(false);

@@ -36,7 +36,7 @@ public:
 
     eng::Ref<eng::GameObject> StandPoint; // head of the line; the line runs along its forward axis
     eng::Ref<CashStack> CashierStack;
-    std::string CashierStackPath; // the pile's object path, when it lives in another part of the scene
+    std::string CashierStackPath;   // the pile's object path, when it lives in another part of the scene
     eng::Ref<EntranceZone> StandPS; // where the player stands; glows while payments wait
     AssetRef<HyperAudioEvent> Register_sfx;
     eng::Ref<eng::GameObject> TutPoint;

@@ -32,7 +32,8 @@ void Customer::FindParts() {
     if (auto* a = Agent.Get()) a->updateRotation = false;
     if (!Anim) {
         eng::GameObject* g = Graphic.Get();
-        Anim = g ? g->GetComponentInChildren<eng::Animator>(true) : Object().GetComponentInChildren<eng::Animator>(true);
+        Anim = g ? g->GetComponentInChildren<eng::Animator>(true)
+                 : Object().GetComponentInChildren<eng::Animator>(true);
     }
 }
 

@@ -4,8 +4,8 @@
 // stand-ins. Every call has a safe answer when its link is missing (no tank, no fish, no desk),
 // so a customer in a half-built scene walks out instead of failing.
 #pragma once
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 
 #include <glm/glm.hpp>
@@ -33,10 +33,10 @@ struct CustomerSpot {
 
 struct CustomerLinks {
     // Bookkeeping of the world.
-    std::function<int32_t()> AvailableFishCount;          // fish in tanks not yet promised
-    std::function<void(int32_t)> AddFishRequests;         // promise (+) or release (-) fish
+    std::function<int32_t()> AvailableFishCount;  // fish in tanks not yet promised
+    std::function<void(int32_t)> AddFishRequests; // promise (+) or release (-) fish
     std::function<int32_t()> BuyerTotalLimit;
-    std::function<void(int32_t)> AddBuyerWait;            // buyers waiting at empty tanks
+    std::function<void(int32_t)> AddBuyerWait; // buyers waiting at empty tanks
     std::function<int32_t()> BuyerWaitCount;
     std::function<int32_t()> BuyerCount;                  // buyers alive
     std::function<void(Customer_Buyer&, bool)> ListBuyer; // joins (true) or leaves the buyers alive
@@ -44,8 +44,8 @@ struct CustomerLinks {
     // there is none.
     std::function<bool(bool filled, CustomerSpot&)> GetStand;
     // The legendary tank's watchers.
-    std::function<int32_t()> LegendaryAquariumLimit;      // watchers let through at once
-    std::function<bool(CustomerSpot&)> GetStand_Watch;    // the next watch point in turn
+    std::function<int32_t()> LegendaryAquariumLimit;   // watchers let through at once
+    std::function<bool(CustomerSpot&)> GetStand_Watch; // the next watch point in turn
     std::function<void(int32_t)> AddWatcherCount;
     std::function<int32_t()> RandomTip;
     // Tanks.

@@ -15,7 +15,8 @@ int32_t BuyCount(int32_t wish, int32_t availableFish) {
 
 RushSplit SplitRush(int32_t total, float fraction, int32_t availableFish) {
     total = std::max(total, 0);
-    const auto fromFish = static_cast<int32_t>(std::floor(fraction * static_cast<float>(std::max(availableFish, 0))));
+    const auto fromFish =
+        static_cast<int32_t>(std::floor(fraction * static_cast<float>(std::max(availableFish, 0))));
     const auto cap = static_cast<int32_t>(std::floor(static_cast<float>(total) * 0.7f));
     RushSplit split;
     split.buyers = std::clamp(fromFish, 0, cap);

@@ -70,7 +70,8 @@ float CustomerSpawner::SpawnDelay() {
 glm::vec3 CustomerSpawner::SpawnPoint() {
     const eng::GameObject* p = _SpawnPoint.Get();
     const glm::vec3 at = p ? p->Position() : Object().Position();
-    return at + glm::vec3(0.0f, 0.0f, 1.0f) * GetEngine().GetRandom().Range(-StartSpawnJitter, StartSpawnJitter);
+    return at +
+           glm::vec3(0.0f, 0.0f, 1.0f) * GetEngine().GetRandom().Range(-StartSpawnJitter, StartSpawnJitter);
 }
 
 void CustomerSpawner::ScheduleSpawn() {
@@ -111,7 +112,8 @@ Customer_Buyer* CustomerSpawner::SpawnBuyer(bool ForceVIP) {
         return Customer_Buyer::Create(engine, Buyer_VIP, SpawnPoint(), CashNote, false, false, false);
     }
     ++BuyerSpawnCount;
-    const int32_t waiting = CustomerLinks::Of(engine).BuyerWaitCount ? CustomerLinks::Of(engine).BuyerWaitCount() : 0;
+    const int32_t waiting =
+        CustomerLinks::Of(engine).BuyerWaitCount ? CustomerLinks::Of(engine).BuyerWaitCount() : 0;
     const float p = PersistentActive ? PersitantCustomerChance.Evaluate(static_cast<float>(waiting)) : 0.0f;
     const bool persistent = p > static_cast<float>(random.Range(0, 100));
     return Customer_Buyer::Create(engine, Buyer, SpawnPoint(), CashNote, false, persistent, false);
@@ -143,12 +145,14 @@ eng::Routine CustomerSpawner::RushRoutine() {
         const float r = random.Range(0.0f, static_cast<float>(buyers + watchers));
         if (r < static_cast<float>(buyers) || watchers <= 0) {
             --buyers;
-            if (Customer_Buyer* b = Customer_Buyer::Create(engine, Buyer, SpawnPoint(), CashNote, false, false, false))
+            if (Customer_Buyer* b =
+                    Customer_Buyer::Create(engine, Buyer, SpawnPoint(), CashNote, false, false, false))
                 b->SetRushMode(true);
         } else {
             --watchers;
             if (!Watcher.empty())
-                if (Customer_Watcher* w = Customer_Watcher::Create(engine, Watcher, SpawnPoint())) w->SetRushMode(true);
+                if (Customer_Watcher* w = Customer_Watcher::Create(engine, Watcher, SpawnPoint()))
+                    w->SetRushMode(true);
         }
         if (i >= RushAtOnce - 1) co_await eng::WaitSeconds{RushInterval};
     }
@@ -182,12 +186,13 @@ void CustomerSpawner::LoadCustomers(const CustomerData& Data) {
     for (const CustomerSaveData& saved : Data.CashierCustomers) {
         const std::string fishTemplate = catalogue ? catalogue->GetTemplate(saved.type) : std::string();
         if (fishTemplate.empty()) continue;
-        Customer_Buyer* b = Customer_Buyer::Create(engine, saved.IsVIP ? Buyer_VIP : Buyer, SpawnPoint(), CashNote,
-                                                   false, false, true);
+        Customer_Buyer* b = Customer_Buyer::Create(engine, saved.IsVIP ? Buyer_VIP : Buyer, SpawnPoint(),
+                                                   CashNote, false, false, true);
         if (!b) continue;
         std::vector<Fish*> fishes;
         for (int32_t i = 0; i < saved.Count; ++i)
-            if (auto* f = dynamic_cast<Fish*>(Item::Create(fishTemplate, nullptr, glm::vec3(0.0f)))) fishes.push_back(f);
+            if (auto* f = dynamic_cast<Fish*>(Item::Create(fishTemplate, nullptr, glm::vec3(0.0f))))
+                fishes.push_back(f);
         b->ForceCashier(fishes);
     }
     for (int32_t i = 0; i < Data.BuyerInWay; ++i)

@@ -42,8 +42,9 @@ BuyerTotals& Customer_Buyer::Totals(eng::Engine& engine) {
     return engine.State<BuyerTotals>();
 }
 
-Customer_Buyer* Customer_Buyer::Create(eng::Engine& engine, const std::string& templateName, const glm::vec3& Pos,
-                                       const std::string& cashNote, bool LookOnce, bool Persistant, bool IsLoaded) {
+Customer_Buyer* Customer_Buyer::Create(eng::Engine& engine, const std::string& templateName,
+                                       const glm::vec3& Pos, const std::string& cashNote, bool LookOnce,
+                                       bool Persistant, bool IsLoaded) {
     (void)engine;
     auto* buyer = dynamic_cast<Customer_Buyer*>(Pool::Of(templateName).Get(false));
     if (!buyer) return nullptr;
@@ -206,19 +207,21 @@ void Customer_Buyer::TakeFish(Fish& fish, bool Drop) {
     if (holder) holder->SetActive(true);
     fish.ActivateCol(false);
     if (Drop) {
-        fish.GoTo(parent, glm::vec3(0.0f), [](Item& item) { item.MakeInert(); }, FlightSizeIncrease);
+        fish.GoTo(
+            parent, glm::vec3(0.0f), [](Item& item) { item.MakeInert(); }, FlightSizeIncrease);
     } else {
         fish.MakeInert();
         fish.Object().SetParent(parent, false);
         fish.Object().SetLocalPosition(glm::vec3(0.0f));
-        fish.Object().SetLocalRotation(
-            eng::AngleAxisDegrees(static_cast<float>(engine.GetRandom().Range(-180, 180)), {0.0f, 1.0f, 0.0f}));
+        fish.Object().SetLocalRotation(eng::AngleAxisDegrees(
+            static_cast<float>(engine.GetRandom().Range(-180, 180)), {0.0f, 1.0f, 0.0f}));
     }
     carried_.emplace_back(&fish);
     FishLevel = fish.FishLevel;
     const ItemTypeData* catalogue = ItemData.Get();
     FishPrice += catalogue ? catalogue->GetPrice(fish.Type) : ItemTypeData::CataloguePrice(fish.Type);
-    if (eng::GameObject* t = Tag.Get()) t->SetPosition(parent->Position() + glm::vec3(0.0f, TagAboveHolder, 0.0f));
+    if (eng::GameObject* t = Tag.Get())
+        t->SetPosition(parent->Position() + glm::vec3(0.0f, TagAboveHolder, 0.0f));
     ++CurrentTankIndex;
     Totals(engine).FishTaken += 1;
     if (auto* a = Anim.Get(); a && a->Controller() && a->LayerCount() > 1) a->SetLayerWeight(1, 1.0f);
@@ -266,7 +269,6 @@ void Customer_Buyer::Paid() {
     totals.Served += 1;
     totals.FishSold += CurrentTankIndex;
     totals.CashPaid += total;
-    ReleaseFish();
     Cashier* cashier = CustomerLinks::Of(engine).Desk();
     CashStack* pile = cashier ? cashier->CashierStack.Get() : nullptr;
     if (total <= 0 || !pile) {
@@ -342,7 +344,8 @@ void Customer_Buyer::ForceCashier(const std::vector<Fish*>& fishes) {
 void Customer_Buyer::OnDisable() {
     eng::Engine& engine = GetEngine();
     if (listening_)
-        if (Cashier* cashier = CustomerLinks::Of(engine).Desk()) cashier->OnUpdateQueue.Remove(queueListener_);
+        if (Cashier* cashier = CustomerLinks::Of(engine).Desk())
+            cashier->OnUpdateQueue.Remove(queueListener_);
     listening_ = false;
     if (IsWaiting) CustomerLinks::Of(engine).Wait(-1);
     if (eng::Component* tank = waitingAt_.Get()) CustomerLinks::Of(engine).Cancel(*tank, *this);
@@ -350,7 +353,9 @@ void Customer_Buyer::OnDisable() {
     IsWaiting = false;
     ReleasePromise();
     if (!paying_) CustomerLinks::Of(engine).List(*this, false);
+    ReleaseFish();
     exiting_ = false;
+    paying_ = false;
     Customer::OnDisable();
 }
 

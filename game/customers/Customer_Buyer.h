@@ -93,7 +93,8 @@ public:
     void OnDisable() override;
 
 private:
-    void Begin(const glm::vec3& pos, const std::string& cashNote, bool lookOnce, bool persistant, bool loaded);
+    void Begin(const glm::vec3& pos, const std::string& cashNote, bool lookOnce, bool persistant,
+               bool loaded);
     void Look();
     void Watch();
     void WaitAtTank(eng::Component& tank);

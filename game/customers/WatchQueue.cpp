@@ -38,11 +38,12 @@ void WatchQueue::OnStart() {
         return;
     }
     auto id = std::make_shared<uint64_t>(0);
-    *id = player->OnFishingLevelIncrease.Add(this, [this, id, ref = eng::Ref<PlayerController>(player)](int32_t level) {
-        if (level < MinFishingLevel) return;
-        IsQueueActive = true;
-        if (PlayerController* p = ref.Get()) p->OnFishingLevelIncrease.Remove(*id);
-    });
+    *id = player->OnFishingLevelIncrease.Add(
+        this, [this, id, ref = eng::Ref<PlayerController>(player)](int32_t level) {
+            if (level < MinFishingLevel) return;
+            IsQueueActive = true;
+            if (PlayerController* p = ref.Get()) p->OnFishingLevelIncrease.Remove(*id);
+        });
 }
 
 glm::vec3 WatchQueue::SpotOf(int32_t index) const {
@@ -81,7 +82,8 @@ void WatchQueue::SendWatcher() {
             if (WatchQueue* q = self.Get()) q->CustomerWatchFinished();
         });
         for (size_t j = 0; j < CustomersInQueue.size(); ++j)
-            if (Customer_Watcher* c = CustomersInQueue[j].Get()) c->UpdateQueuePos(SpotOf(static_cast<int32_t>(j)));
+            if (Customer_Watcher* c = CustomersInQueue[j].Get())
+                c->UpdateQueuePos(SpotOf(static_cast<int32_t>(j)));
     }
 }
 
@@ -140,7 +142,8 @@ void Customer_Watcher::CheckSpot() {
     const CustomerLinks& links = CustomerLinks::Of(engine);
     const int32_t r = engine.GetRandom().Range(0, 100);
     CustomerSpot spot;
-    if (WatchChance.Evaluate(static_cast<float>(WatchCount)) > static_cast<float>(r) && links.WatchStand(spot)) {
+    if (WatchChance.Evaluate(static_cast<float>(WatchCount)) > static_cast<float>(r) &&
+        links.WatchStand(spot)) {
         targetStand = spot;
         SetDestination(spot.Position, [this] {
             DesiredRot = targetStand.Rotation;

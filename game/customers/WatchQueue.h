@@ -64,7 +64,8 @@ public:
     bool HasStandedInQueue = false;
     std::function<void()> FinishCallBack;
 
-    static Customer_Watcher* Create(eng::Engine& engine, const std::string& templateName, const glm::vec3& Pos);
+    static Customer_Watcher* Create(eng::Engine& engine, const std::string& templateName,
+                                    const glm::vec3& Pos);
 
     void GoForWatch(std::function<void()> FinishCallBack);
     void UpdateQueuePos(const glm::vec3& pos);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/LineRenderer.h"
 #include "game/core/SaveData.h"
 #include "game/customers/CustomerSpawner.h"
 #include "game/customers/ShopFixture.h"
@@ -110,11 +111,33 @@ TEST_F(Buyers, AtTheDeskTheHeadPaysAtOnceAndTheLineMovesUp) {
     Seconds(11.0f);
     EXPECT_EQ(Totals().Served, 3);
     EXPECT_EQ(cashier->RegisterSounds, 3) << "one sound per buyer served while the player stands there";
-    EXPECT_TRUE(a->IsPaying() && b->IsPaying() && c->IsPaying());
+    EXPECT_TRUE(a->PickedFishCount() == 2 && b->PickedFishCount() == 2 && c->PickedFishCount() == 2);
     Seconds(5.0f);
     EXPECT_EQ(pile->CashAmount, 6 * price);
     const glm::vec3 head = cashier->StandPoint->Position();
     EXPECT_LT(glm::length(cashier->getPos(1) - head - cashier->StandPoint->Forward() * 1.5f), 1e-4f);
+}
+
+TEST_F(Buyers, ALongLineLightsTheHintAfterItsDelayAndThePlayerSteppingInPutsItOut) {
+    Open(/*limit=*/1);
+    AddTank({5, 0, 0}, 4);
+    eng::GameObject* line = engine->CreateObject("HintLine");
+    cashier->TutorialLine = line->AddComponent<eng::LineRenderer>();
+    line->SetActive(false);
+    cashier->FillTutorial = true;
+    cashier->Delay = 3.0f;
+    NewBuyer();
+    for (int i = 0; i < 60 * 20 && cashier->CurrentCallBacks.empty(); ++i)
+        engine->Step(kFrame);
+    ASSERT_EQ(cashier->WaitingCount(), 1) << "the buyer reached the desk";
+    Seconds(2.5f);
+    EXPECT_FALSE(line->ActiveSelf()) << "the hint waits for its delay";
+    Seconds(1.0f);
+    EXPECT_TRUE(cashier->IsLineVisible);
+    EXPECT_TRUE(line->ActiveSelf());
+    cashier->TriggerEnter();
+    EXPECT_FALSE(line->ActiveSelf());
+    EXPECT_FALSE(cashier->IsInvoking("HintLine"));
 }
 
 TEST_F(Buyers, NotesInFlightAreSavedWithThePileAndThePayerIsNotSavedAgain) {

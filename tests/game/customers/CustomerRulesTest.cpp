@@ -16,15 +16,15 @@ TEST(CustomerRules, SpawnDelayShrinksWithEveryUnpromisedFish) {
         int32_t available;
         float delay;
     } cases[] = {
-        {8.0f, 1.0f, 5, 3.0f},   // the low end of (8, 12) with 5 fish
-        {12.0f, 1.0f, 5, 7.0f},  // the high end
-        {12.0f, 1.0f, 12, 0.0f}, // at once
-        {8.0f, 1.0f, 12, -4.0f}, // negative: the next frame
-        {10.0f, 0.5f, 0, 10.0f},
-        {10.0f, 1.0f, -3, 10.0f}, // more promised than held never lengthens the wait
+        {8.0f, 1.0f, 5, 3.0f},                             // the low end of (8, 12) with 5 fish
+        {12.0f, 1.0f, 5, 7.0f},                            // the high end
+        {12.0f, 1.0f, 12, 0.0f},                           // at once
+        {8.0f, 1.0f, 12, -4.0f},                           // negative: the next frame
+        {10.0f, 0.5f, 0, 10.0f}, {10.0f, 1.0f, -3, 10.0f}, // more promised than held never lengthens the wait
     };
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(cr::SpawnDelay(c.base, c.perStand, c.available), c.delay) << c.base << " " << c.available;
+        EXPECT_FLOAT_EQ(cr::SpawnDelay(c.base, c.perStand, c.available), c.delay)
+            << c.base << " " << c.available;
 }
 
 TEST(CustomerRules, BuyCountIsTheWishCappedByUnpromisedFishAndNeverNegative) {
@@ -55,15 +55,14 @@ TEST(CustomerRules, NotesAreTheLargestWholeNumberBelowPricePerFishOverLevelPlusS
     struct Case {
         int32_t price, count, level, note;
     } cases[] = {
-        {240, 3, 1, 11}, // 80 / 7 = 11.43
-        {70, 1, 1, 9},   // 70 / 7 = 10 exactly: one less
-        {7, 1, 1, 1},    // 7 / 7 = 1 exactly would give 0: paying must end
-        {5, 1, 1, 1},
-        {0, 0, 1, 1},
-        {300, 2, 4, 14}, // 150 / 10 = 15 exactly
+        {240, 3, 1, 11},                                // 80 / 7 = 11.43
+        {70, 1, 1, 9},                                  // 70 / 7 = 10 exactly: one less
+        {7, 1, 1, 1},                                   // 7 / 7 = 1 exactly would give 0: paying must end
+        {5, 1, 1, 1},    {0, 0, 1, 1}, {300, 2, 4, 14}, // 150 / 10 = 15 exactly
     };
     for (const Case& c : cases)
-        EXPECT_EQ(cr::NoteValue(c.price, c.count, c.level), c.note) << c.price << "/" << c.count << " L" << c.level;
+        EXPECT_EQ(cr::NoteValue(c.price, c.count, c.level), c.note)
+            << c.price << "/" << c.count << " L" << c.level;
 }
 
 TEST(CustomerRules, PaymentIsWholeNotesThenTheRest) {
@@ -82,7 +81,8 @@ TEST(CustomerRecord, WritesTheFixedShape) {
     d.CashierCustomers.push_back({ItemType::ClownFish, 2, false});
     d.BuyerInWay = 1;
     d.WatcherCount = 3;
-    EXPECT_EQ(d.ToJson(), R"({"CashierCustomers":[{"type":4,"Count":2,"IsVIP":false}],"BuyerInWay":1,"WatcherCount":3})");
+    EXPECT_EQ(d.ToJson(),
+              R"({"CashierCustomers":[{"type":4,"Count":2,"IsVIP":false}],"BuyerInWay":1,"WatcherCount":3})");
     EXPECT_EQ(CustomerData{}.ToJson(), R"({"CashierCustomers":[],"BuyerInWay":0,"WatcherCount":0})");
 }
 

@@ -11,9 +11,9 @@
 #include "game/customers/Cashier.h"
 #include "game/customers/CustomerLinks.h"
 #include "game/customers/Customer_Buyer.h"
+#include "game/customers/StandInShop.h"
 #include "game/economy/ItemTypeData.h"
 #include "game/economy/WalletFixture.h"
-#include "game/customers/StandInShop.h"
 #include "game/fishing/Fish.h"
 
 namespace test {
@@ -70,7 +70,9 @@ protected:
         desk->SetActive(true);
     }
 
-    StandInTank* AddTank(const glm::vec3& stand, int fishCount) { return shop.AddTank(stand, stand, fishCount); }
+    StandInTank* AddTank(const glm::vec3& stand, int fishCount) {
+        return shop.AddTank(stand, stand, fishCount);
+    }
     void Pour(StandInTank& t, int count) { shop.Pour(t, count); }
     int32_t FishInTanks() const { return shop.FishInTanks(); }
     int32_t FishHeld() const {
@@ -85,7 +87,8 @@ protected:
     }
     game::BuyerTotals& Totals() { return game::Customer_Buyer::Totals(*engine); }
     game::Customer_Buyer* NewBuyer(bool persistent = false) {
-        return game::Customer_Buyer::Create(*engine, kBuyer, {0, 0, 0}, "cash_note", false, persistent, false);
+        return game::Customer_Buyer::Create(*engine, kBuyer, {0, 0, 0}, "cash_note", false, persistent,
+                                            false);
     }
 
     void Link() {

@@ -11,8 +11,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "game/customers/CustomerLinks.h"
-#include "game/customers/Customer_Buyer.h"
 #include "game/customers/CustomerManager.h"
+#include "game/customers/Customer_Buyer.h"
 #include "game/fishing/Fish.h"
 
 namespace test {
@@ -47,7 +47,8 @@ struct StandInShop {
     // Fish arriving in a tank; each one serves the oldest waiting request, as a tank does.
     void Pour(StandInTank& t, int count) {
         for (int i = 0; i < count; ++i) {
-            auto* f = dynamic_cast<game::Fish*>(game::Item::Create(fishTemplate, &t.Object(), glm::vec3(0.0f)));
+            auto* f =
+                dynamic_cast<game::Fish*>(game::Item::Create(fishTemplate, &t.Object(), glm::vec3(0.0f)));
             if (!f) continue;
             f->MakeInert();
             t.fish.emplace_back(f);
@@ -94,7 +95,8 @@ struct StandInShop {
             for (StandInTank* t : tanks)
                 if (!filled || !t->fish.empty()) pick.push_back(t);
             if (pick.empty()) return false;
-            StandInTank* t = pick[static_cast<size_t>(engine->GetRandom().Range(0, static_cast<int>(pick.size())))];
+            StandInTank* t =
+                pick[static_cast<size_t>(engine->GetRandom().Range(0, static_cast<int>(pick.size())))];
             out = {t->stand, glm::quat(1, 0, 0, 0), eng::Ref<eng::Component>(t)};
             return true;
         };

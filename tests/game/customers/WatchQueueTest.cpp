@@ -63,7 +63,9 @@ TEST_F(Watchers, TheLimitLetsAFewThroughAndEachFinishedWatcherLetsTheNextIn) {
     for (int i = 0; i < 60 * 40; ++i) {
         engine->Step(kFrame);
         mostAtOnce = std::max(mostAtOnce, queue->CurrentWatchCount);
-        if (tips == 2) EXPECT_EQ(queue->QueueCount() + queue->CurrentWatchCount, 3) << "each leaver lets one in";
+        if (tips == 2) {
+            EXPECT_EQ(queue->QueueCount() + queue->CurrentWatchCount, 3) << "each leaver lets one in";
+        }
     }
     EXPECT_EQ(mostAtOnce, 2);
     EXPECT_EQ(tips, 5) << "every watcher watched once and left with a tip";
