@@ -1,5 +1,6 @@
 #include "app/autoplay/AutoPlayer.h"
 
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/TextLabel3D.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiDriver.h"
 #include "engine/ui/UiSystem.h"
 #include "game/aquarium/Aquarium.h"
@@ -67,6 +69,24 @@ int32_t ShownPrice(const game::CashArea& pad) {
 int32_t ShownCash(eng::Engine& engine) {
     const game::CurrencyManager* wallet = game::CurrencyManager::Instance(engine);
     return wallet ? wallet->GetAmount(game::ItemType::Cash) : 0;
+}
+
+// A button that dismisses what it sits on, by its name or by what its label says. Offers (free
+// fish, videos, gems) are declined: the player takes what play gives.
+bool ReadsAsClose(const eng::Button& button) {
+    auto lower = [](std::string s) {
+        for (char& c : s)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    if (lower(button.Object().Name()).find("close") != std::string::npos) return true;
+    std::vector<eng::Text*> labels;
+    button.Object().GetComponentsInChildren(labels);
+    for (const eng::Text* label : labels) {
+        const std::string t = lower(label->text);
+        if (t == "close" || t == "x" || t == "ok" || t == "no thanks" || t == "great!" || t == "continue") return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -159,7 +179,7 @@ bool AutoPlayer::ChooseClose() {
     auto& ui = engine_.State<eng::UiSystem>();
     for (eng::Button* button : Seen(buttons_, kButtons)) {
         if (!button->interactable || !button->IsActiveAndEnabled()) continue;
-        if (button->Object().Name().find("Close") == std::string::npos) continue;
+        if (!ReadsAsClose(*button)) continue;
         const std::optional<glm::vec2> at = eng::ScreenCentreOf(engine_, button->Object());
         if (!at) continue;
         // Only what a finger can reach: the press must land on the button, not on a cover.
