@@ -7,6 +7,7 @@
 
 #include "engine/core/HookOrder.h"
 #include "engine/input/Input.h"
+#include "engine/nav/NavSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/TextLabel3D.h"
 #include "engine/ui/Button.h"
@@ -84,7 +85,8 @@ bool ReadsAsClose(const eng::Button& button) {
     button.Object().GetComponentsInChildren(labels);
     for (const eng::Text* label : labels) {
         const std::string t = lower(label->text);
-        if (t == "close" || t == "x" || t == "ok" || t == "no thanks" || t == "great!" || t == "continue") return true;
+        if (t == "close" || t == "x" || t == "ok" || t == "no thanks" || t == "great!" || t == "continue")
+            return true;
     }
     return false;
 }
@@ -331,19 +333,35 @@ void AutoPlayer::Steer() {
     }
     const glm::vec3 me = player->Object().Position();
     const float distance = Flat(destination_, me);
-    // Stand when there, or when blocked right beside it (a tank's glass, a desk).
-    if (distance <= arriveRadius_ || (distance < 3.0f && stuckFrames_ > 20)) {
+    // Stand when there, or at a tank when blocked right beside it (by its glass).
+    if (distance <= arriveRadius_ || (goal_ == Goal::Pour && distance < 3.0f && stuckFrames_ > 20)) {
         Lift(); // stand: pads, piles, tanks and the desk serve a player who stands in them
         ++standFrames_;
         return;
     }
     standFrames_ = 0;
 
-    // Which way is the destination on the screen: that is where the finger goes.
-    glm::vec2 dir(destination_.x - me.x, destination_.z - me.z);
+    // On land the way around walls and tanks is the walkable mesh's; in the sea, straight on.
+    if (frame_ >= nextRoute_) {
+        nextRoute_ = frame_ + kChoiceInterval;
+        waypoint_ = destination_;
+        auto& nav = engine_.State<eng::NavSystem>();
+        if (distance > 1.5f && nav.HasNavMesh() && nav.SamplePosition(me, 0.6f)) {
+            const eng::NavPath path = nav.CalculatePath(me, destination_);
+            for (const glm::vec3& corner : path.corners)
+                if (path.status != eng::NavPathStatus::Invalid && Flat(corner, me) > 0.4f) {
+                    waypoint_ = corner;
+                    break;
+                }
+        }
+    }
+    const glm::vec3 towards = Flat(waypoint_, me) > 0.2f ? waypoint_ : destination_;
+
+    // Which way it is on the screen: that is where the finger goes.
+    glm::vec2 dir(towards.x - me.x, towards.z - me.z);
     if (const eng::Camera* camera = eng::Camera::Main(engine_)) {
         const glm::vec3 a = camera->WorldToScreenPoint(me);
-        const glm::vec3 b = camera->WorldToScreenPoint(glm::vec3(destination_.x, me.y, destination_.z));
+        const glm::vec3 b = camera->WorldToScreenPoint(glm::vec3(towards.x, me.y, towards.z));
         if (a.z > 0.0f && b.z > 0.0f && glm::length(glm::vec2(b - a)) > 1e-3f) dir = glm::vec2(b - a);
     }
     if (glm::length(dir) < 1e-4f) {

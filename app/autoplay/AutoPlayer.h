@@ -73,6 +73,8 @@ private:
     int standFrames_ = 0;
     Goal goal_ = Goal::Idle;
     glm::vec3 destination_{0.0f};
+    glm::vec3 waypoint_{0.0f}; // the next corner of the way there
+    uint64_t nextRoute_ = 0;
     float arriveRadius_ = 0.5f;
     uint64_t targetId_ = 0;  // what the goal is about (a handle's bits), to keep a choice
     int framesToChoice_ = 0; // choices are made a few times a second, steering every frame

@@ -62,6 +62,12 @@ TEST(AutoplayGolden, FixedSeedRunsWriteTheCheckedInReports) {
                                  << got.dump(2)
                                  << "\nIf the change is meant, RK_UPDATE_GOLDEN=1 rewrites it.";
         }
+        if (file == "seed1-1200s.json") {
+            // Twenty minutes of world 1 from a fresh start: several tanks open, customers paying.
+            EXPECT_GE(got["fishing_level"].get<int>(), 3);
+            EXPECT_GE(got["spots_unlocked"].get<int>(), 3);
+            EXPECT_GE(got["customers_served"].get<int>(), 10);
+        }
         ++compared;
     }
     EXPECT_GE(compared, 1) << "no golden reports in " << GoldenDir();

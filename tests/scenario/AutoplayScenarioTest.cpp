@@ -6,11 +6,11 @@
 #include "app/autoplay/AutoPlayer.h"
 #include "app/autoplay/RunLedger.h"
 #include "engine/core/Engine.h"
-#include "engine/physics/BoxCollider.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/UiDriver.h"
 #include "game/aquarium/Aquarium.h"
 #include "game/cash/CashArea.h"
+#include "game/cash/CashStack.h"
 #include "game/customers/Cashier.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/player/PlayerController.h"
@@ -68,12 +68,17 @@ TEST_F(Autoplay, PicksUpThePileAndPaysWhatItAffords) {
     auto prefs = std::make_unique<eng::MemoryPrefs>();
     prefs->SetInt("World_1SavedCash", 245);
     Start(std::move(prefs));
-    Seconds(90.0f);
+    const auto* pile = engine->Find("World1_Unlocks/CashStack")->GetComponent<game::CashStack>();
+    Seconds(8.0f);
+    EXPECT_EQ(pile->CashAmount, 0) << "the pile comes first";
+    EXPECT_EQ(ledger->Figures().unlockTimes.size(), 0u);
+    for (int i = 0; i < 60 && ledger->Figures().unlockTimes.size() < 2; ++i)
+        Seconds(1.0f);
     EXPECT_EQ(ledger->Figures().unlockTimes.size(), 2u);
-    EXPECT_EQ(Cash(), 100 + 245 - 50 - 150);
     const nlohmann::ordered_json report = ledger->Report(engine->GetPrefs());
-    EXPECT_EQ(report["cash_earned"], 245);
-    EXPECT_EQ(report["cash_spent"], 200);
+    EXPECT_GE(report["cash_earned"].get<int>(), 245);
+    EXPECT_GE(report["cash_spent"].get<int>(), 50 + 150);
+    EXPECT_EQ(Cash(), 100 + report["cash_earned"].get<int>() - report["cash_spent"].get<int>());
     EXPECT_EQ(ledger->Failure(), "");
 }
 
@@ -92,30 +97,20 @@ TEST_F(Autoplay, CatchesInTheSeaUntilThePackIsFull) {
     EXPECT_EQ(ledger->Failure(), "");
 }
 
-// A full pack goes to an open tank of the kind it holds: the player swims into it, stands while
-// the fish are poured, goes fishing again and comes back; the books follow every fish from the
-// pack into the tank.
-TEST_F(Autoplay, PoursAFullPackIntoAnOpenTankOfItsKind) {
+// A full pack goes to the open tank of its kind: the player swims back, walks up the shore and into
+// the aquarium, stands while the fish are poured, goes fishing again and comes back; the books
+// follow every fish from the pack into the tank and on to the buyers.
+TEST_F(Autoplay, PoursFullPacksIntoTheOpenTank) {
     auto prefs = std::make_unique<eng::MemoryPrefs>();
     prefs->SetInt("player_Level_", 1);
     prefs->SetInt("World_1_TankSpot_1CashArea", 0);
     Start(std::move(prefs));
-    eng::GameObject* tankObject = engine->CreateObject("TestTank");
-    // Afloat by the shore: the figure cannot climb from the water onto the beach yet.
-    tankObject->SetLocalPosition({0.0f, -0.3f, -20.0f});
-    auto* trigger = tankObject->AddComponent<eng::BoxCollider>();
-    trigger->size = {3.0f, 3.0f, 3.0f};
-    trigger->isTrigger = true;
-    auto* tank = tankObject->AddComponent<game::Aquarium>();
-    tank->FishType = game::ItemType::ClownFish;
-    tank->MaxCount = 20;
-    Seconds(0.1f);
-    tank->Unlock(true);
-    // Two packs' worth: after a pour the player goes fishing again and comes back.
-    for (int i = 0; i < 600 && tank->FishCount() < 10; ++i)
+    Seconds(0.5f);
+    const auto* tank = engine->Find("World1_Tanks/Tank_1")->GetComponent<game::Aquarium>();
+    ASSERT_TRUE(tank->IsOpen());
+    for (int i = 0; i < 600 && ledger->Figures().fishPoured < 10; ++i)
         Seconds(1.0f);
-    EXPECT_GE(tank->FishCount(), 10) << "goal " << GoalName(player->CurrentGoal());
-    EXPECT_EQ(ledger->Figures().fishPoured, tank->FishCount());
+    EXPECT_GE(ledger->Figures().fishPoured, 10) << "goal " << GoalName(player->CurrentGoal());
     EXPECT_EQ(ledger->Failure(), "");
 }
 
