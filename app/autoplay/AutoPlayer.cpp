@@ -34,6 +34,7 @@ constexpr float kSeaAreaRadius = 12.0f; // fish this near an area's centre belon
 constexpr int kStuckAfter = 90;         // frames of steering without getting closer
 constexpr int kDetourFrames = 60;
 constexpr glm::vec2 kFallbackScreen{1080.0f, 1920.0f};
+constexpr glm::vec3 kTankFront{0.0f, 0.0f, -1.7f};
 // Frames between two searches of the scene, by how often such things come and go.
 constexpr uint64_t kFixedThings = 120; // pads, piles, desks, sea areas: with the scene
 constexpr uint64_t kButtons = 30;      // panels open and close
@@ -274,13 +275,14 @@ bool AutoPlayer::ChoosePour() {
     // Stood in this tank a while and nothing pours: this visit is over; come back after leaving.
     if (IdOf(*chosen) == visiting && standFrames_ > 60) {
         leftTank_ = visiting;
-        leftTankAt_ = chosen->Object().Position();
+        leftTankAt_ = chosen->Object().Position() + kTankFront;
         return false;
     }
     goal_ = Goal::Pour;
-    destination_ = chosen->Object().Position();
+    // Up to the glass on the side facing the room (towards the camera), where carriers pour.
+    destination_ = chosen->Object().Position() + kTankFront;
     targetId_ = IdOf(*chosen);
-    arriveRadius_ = 1.0f;
+    arriveRadius_ = 0.5f;
     return true;
 }
 
@@ -298,6 +300,7 @@ bool AutoPlayer::ChooseFish() {
     const game::FishSpawner* area = nullptr;
     float best = std::numeric_limits<float>::max();
     for (const game::FishSpawner* s : Seen(seaAreas_, kFixedThings)) {
+        if (s->Object().GetComponent<game::Aquarium>()) continue; // a tank's fish are for sale
         const glm::vec3 centre = s->Object().Position();
         bool any = false;
         for (const game::Fish* f : fish)

@@ -19,6 +19,7 @@ namespace app::autoplay {
 namespace {
 
 constexpr int kUnlockScanInterval = 6; // frames; an unlock is dated to a tenth of a second
+constexpr int kSettleFrames = 120;     // a world's saved things are back within two seconds
 
 uint64_t IdOf(const eng::Handleable& h) {
     const eng::Handle handle = h.GetHandle();
@@ -143,17 +144,23 @@ void RunLedger::CheckFish() {
     const int64_t pack = player->InventoryItems;
     const int64_t held = pack + inTanks + taken;
     if (!(player_ == player)) {
-        // A player came (a world was entered): what this world holds was saved with it.
+        // A player came (a world was entered). What the world holds comes back from the save over
+        // its first moments (buyers at the desk get their fish back after the tanks fill), so the
+        // count starts once that has settled.
         if (game::PlayerController* old = player_.Get()) old->OnCatch.Remove(catchListener_);
         player_ = player;
-        packBase_ = pack;
-        heldBase_ = held;
         pouredBefore_ = figures_.fishPoured;
-        caughtHere_ = 0;
+        settleFrames_ = kSettleFrames;
         catchListener_ = player->OnCatch.Add([this](game::ItemType) {
             ++caughtHere_;
             ++figures_.fishCaught;
         });
+    }
+    if (settleFrames_ > 0) {
+        if (--settleFrames_ > 0) return;
+        packBase_ = pack;
+        heldBase_ = held;
+        caughtHere_ = 0;
     }
     figures_.fishPoured = pouredBefore_ + std::max<int64_t>(packBase_ + caughtHere_ - pack, 0);
     if (pack < 0 || inTanks < 0) Fail("a negative fish count: pack " + std::to_string(pack));

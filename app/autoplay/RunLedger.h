@@ -77,6 +77,7 @@ private:
     int64_t packBase_ = 0;
     int64_t heldBase_ = 0; // pack, tanks and buyers' fish when the player came
     int64_t pouredBefore_ = 0;
+    int settleFrames_ = 0; // frames until the count of a newly entered world starts
     SceneWatch<game::Aquarium> tanks_{true};
     int64_t caughtHere_ = 0;
 

@@ -73,7 +73,7 @@ SoakResult RunSoak(const SoakOptions& options) {
         if (!saved) return fail("the store could not be saved");
     }
     result.endMegabytes = ResidentMegabytes();
-    if (result.sessions > 1 && result.endMegabytes > result.firstMegabytes * 1.10) {
+    if (options.checkMemory && result.sessions > 1 && result.endMegabytes > result.firstMegabytes * 1.10) {
         char why[128];
         std::snprintf(why, sizeof why, "resident memory grew by more than 10 %% (%.1f -> %.1f MB)",
                       result.firstMegabytes, result.endMegabytes);

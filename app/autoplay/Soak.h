@@ -17,6 +17,9 @@ struct SoakOptions {
     std::filesystem::path contentDir;
     std::filesystem::path dataDir;                    // where the store lives
     std::function<void(const std::string&)> progress; // one line per session
+    // Whether memory must stay flat. Sanitizer builds hold freed memory back on purpose, so their
+    // resident size grows whatever the game does.
+    bool checkMemory = true;
 };
 
 struct SoakResult {

@@ -6,7 +6,8 @@
 #include "app/autoplay/Soak.h"
 
 // One simulated hour of the soak, the store reopened every ten simulated minutes: the books hold
-// every frame, every session saves, the store opens again each time and memory stays flat. The
+// every frame, every session saves, the store opens again each time and memory stays flat (not
+// checked in sanitizer builds). The
 // day-long run is bench/soak (docs/autoplay.md).
 TEST(AutoplaySoak, OneSimulatedHourWithTheStoreReopened) {
     char name[] = "/tmp/rk-soak-test-XXXXXX";
@@ -16,6 +17,9 @@ TEST(AutoplaySoak, OneSimulatedHourWithTheStoreReopened) {
     o.reopenEvery = 600.0;
     o.contentDir = RK_TEST_CONTENT_DIR;
     o.dataDir = name;
+#if defined(__SANITIZE_ADDRESS__)
+    o.checkMemory = false; // the sanitizer keeps freed memory in quarantine
+#endif
     const auto r = app::autoplay::RunSoak(o);
     std::filesystem::remove_all(name);
     EXPECT_TRUE(r.ok) << r.failure;

@@ -165,7 +165,7 @@ TEST_F(Autoplay, BrokenBooksAreReported) {
         player.reset();
         std::string told;
         ledger->onFailure = [&](const std::string& what) { told = what; };
-        Seconds(0.5f);
+        Seconds(2.5f); // the world's saved things are back
         ASSERT_EQ(ledger->Failure(), "");
         c.tamper(*engine);
         Seconds(0.1f);
