@@ -28,11 +28,12 @@ namespace app::autoplay {
 
 namespace {
 
-constexpr int kChoiceInterval = 6;      // frames between two choices (10 a second at 60 Hz)
-constexpr float kStickReach = 90.0f;    // pixels the finger moves from where it went down
-constexpr float kSeaAreaRadius = 12.0f; // fish this near an area's centre belong to it
-constexpr int kStuckAfter = 90;         // frames of steering without getting closer
-constexpr int kDetourFrames = 60;
+constexpr int kChoiceInterval = 6;          // frames between two choices (10 a second at 60 Hz)
+constexpr float kStickReach = 90.0f;        // pixels the finger moves from where it went down
+constexpr float kSeaAreaRadius = 12.0f;     // fish this near an area's centre belong to it
+constexpr int kStuckAfter = 90;             // frames of steering without getting closer
+constexpr int kDetourFrames = 60;           // the first detour; each next one in a row twice as long
+constexpr uint64_t kStuckAgainWithin = 300; // frames after a detour that count as "in a row"
 constexpr glm::vec2 kFallbackScreen{1080.0f, 1920.0f};
 constexpr glm::vec3 kTankFront{0.0f, 0.0f, -1.7f};
 // Frames between two searches of the scene, by how often such things come and go.
@@ -379,12 +380,19 @@ void AutoPlayer::Steer() {
         stuckFrames_ = 0;
     lastPosition_ = me;
     if (stuckFrames_ > kStuckAfter && detourFrames_ == 0) {
-        detourFrames_ = kDetourFrames;
-        detourSign_ = -detourSign_;
+        // Stuck again soon after a detour: the obstacle is long (a pier), so follow it further
+        // the same way; stuck after a while of free walking: try the other side first.
+        if (frame_ < lastDetourEnd_ + kStuckAgainWithin) {
+            detourLevel_ = std::min(detourLevel_ + 1, 3);
+        } else {
+            detourLevel_ = 0;
+            detourSign_ = -detourSign_;
+        }
+        detourFrames_ = kDetourFrames << detourLevel_;
         stuckFrames_ = 0;
     }
     if (detourFrames_ > 0) {
-        --detourFrames_;
+        if (--detourFrames_ == 0) lastDetourEnd_ = frame_;
         dir = glm::normalize(glm::vec2(-dir.y, dir.x) * detourSign_ + dir * 0.3f);
     }
     Hold(dir * kStickReach);

@@ -87,6 +87,8 @@ private:
     int stuckFrames_ = 0;
     int detourFrames_ = 0;
     float detourSign_ = 1.0f;
+    int detourLevel_ = 0;
+    uint64_t lastDetourEnd_ = 0;
 };
 
 } // namespace app::autoplay

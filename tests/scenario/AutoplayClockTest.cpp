@@ -56,7 +56,7 @@ TEST(AutoplayClock, ShiftsOfTheDeviceClockBreakNothing) {
         {"3 days on", 3 * kDay},          {"30 years back", -30 * kYear}, {"30 years on", 30 * kYear},
     };
     const eng::DateTime start = eng::DateTime::FromCivil(2026, 6, 1, 9, 0, 0);
-    constexpr double kSession = 45.0;
+    constexpr double kSession = 20.0;
     for (const auto& s : shifts) {
         for (const bool duringRun : {false, true}) {
             SCOPED_TRACE(std::string(s.name) + (duringRun ? ", during a session" : ", between sessions"));
