@@ -22,6 +22,7 @@
 #include "game/economy/CurrencyManager.h"
 #include "game/fishing/Fish.h"
 #include "game/fishing/FishSpawner.h"
+#include "game/player/Character.h"
 #include "game/player/PlayerController.h"
 
 namespace app::autoplay {
@@ -374,11 +375,14 @@ void AutoPlayer::Steer() {
     }
     dir = glm::normalize(dir);
 
-    if (glm::distance(glm::vec2(me.x, me.z), glm::vec2(lastPosition_.x, lastPosition_.z)) < 0.01f)
-        ++stuckFrames_;
-    else
+    // Stuck: no step closer to the destination for a while (sliding along a wall is no progress).
+    if (distance < bestDistance_ - 0.3f || targetId_ != progressTarget_) {
+        bestDistance_ = distance;
+        progressTarget_ = targetId_;
         stuckFrames_ = 0;
-    lastPosition_ = me;
+    } else {
+        ++stuckFrames_;
+    }
     if (stuckFrames_ > kStuckAfter && detourFrames_ == 0) {
         // Stuck again soon after a detour: the obstacle is long (a pier), so follow it further
         // the same way; stuck after a while of free walking: try the other side first.
@@ -388,11 +392,19 @@ void AutoPlayer::Steer() {
             detourLevel_ = 0;
             detourSign_ = -detourSign_;
         }
+        // A swimmer goes round on the open sea's side (the bottom of the screen), where whatever
+        // blocks it (a pier, a fence) ends.
+        const game::Character* figure = game::PlayerController::Char(engine_);
+        if (figure && figure->CurrentState == game::FootingState::Water)
+            detourSign_ = dir.x > 0.0f ? -1.0f : 1.0f; // (-dir.y, dir.x) * sign points down
         detourFrames_ = kDetourFrames << detourLevel_;
         stuckFrames_ = 0;
     }
     if (detourFrames_ > 0) {
-        if (--detourFrames_ == 0) lastDetourEnd_ = frame_;
+        if (--detourFrames_ == 0) {
+            lastDetourEnd_ = frame_;
+            bestDistance_ = distance; // measure progress afresh from where the detour led
+        }
         dir = glm::normalize(glm::vec2(-dir.y, dir.x) * detourSign_ + dir * 0.3f);
     }
     Hold(dir * kStickReach);

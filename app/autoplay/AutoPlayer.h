@@ -83,7 +83,8 @@ private:
     bool fingerDown_ = false;
     glm::vec2 fingerHome_{0.0f};
     // Getting unstuck: when steering makes no progress, walk sideways for a while.
-    glm::vec3 lastPosition_{0.0f};
+    float bestDistance_ = 0.0f; // the nearest the player came to the destination lately
+    uint64_t progressTarget_ = 0;
     int stuckFrames_ = 0;
     int detourFrames_ = 0;
     float detourSign_ = 1.0f;
