@@ -68,6 +68,11 @@ void Aquarium::Unlock(bool Active) {
     if (!Active || opened_) return;
     opened_ = true; // once per scene: the buyer limit grows by one tank's worth only
     eng::Engine& engine = GetEngine();
+    // Two open tanks of one kind share one save key: the last to save would win.
+    for (Aquarium* other : CustomerManager::AllAquariums(engine))
+        if (other != this && other->Key() == Key())
+            engine.State<eng::ServiceLog>().Report(
+                "aquarium", Object().Path() + " and " + other->Object().Path() + " both save under " + Key());
     CustomerManager::AddOpenAquarium(engine, *this);
     CustomerManager::IncreaseBuyerLimit(engine);
 }

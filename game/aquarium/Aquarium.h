@@ -17,6 +17,7 @@
 #include "engine/core/GameObject.h"
 #include "game/cash/ISpendable.h"
 #include "game/core/AssetRef.h"
+#include "game/core/SaveKey.h"
 #include "game/customers/StandPoint.h"
 #include "game/economy/ItemType.h"
 
@@ -38,7 +39,7 @@ class Item;
 class ItemTypeData;
 class TankCalculator;
 
-class Aquarium : public eng::Component, public ISpendable {
+class Aquarium : public eng::Component, public ISpendable, public IKeyedAquarium {
 public:
     static constexpr const char* KeyPrefix = "Aquarium_";
     static constexpr int32_t PourHapticMs = 12;
@@ -82,6 +83,9 @@ public:
     glm::vec3 WorkerDropPos() const;
     bool IsOpen() const { return opened_; }
     bool IsPouring() const { return IsRoutineRunning(CurrentDeplete); }
+
+    // The kind that names this tank's pad in the store (SaveKey_Aquarium).
+    ItemType KeyFishType() const override { return FishType; }
 
     // ISpendable.
     void Unlock(bool Active) override;

@@ -128,7 +128,14 @@ CustomerManager* CustomerManager::Instance(eng::Engine& engine) {
 }
 
 CustomerManager::Statics& CustomerManager::Static(eng::Engine& engine) {
-    return engine.State<Statics>();
+    Statics& s = engine.State<Statics>();
+    if (!s.resetRegistered) {
+        // The values belong to one world scene, with or without a manager in it.
+        s.resetRegistered = true;
+        eng::Engine* e = &engine;
+        LevelLoad::RegisterSceneReset("CustomerManager", [e] { ResetStatic(*e); });
+    }
+    return s;
 }
 
 int32_t CustomerManager::FishCount(eng::Engine& engine) {
@@ -308,22 +315,12 @@ StandPoint CustomerManager::GetStand(eng::Engine& engine, bool Filled) {
 }
 
 void CustomerManager::SetWatchStand(const std::vector<StandPoint>& points) {
-    std::vector<StandPoint> rest = points;
     WatchPoints.clear();
-    auto& random = GetEngine().GetRandom();
-    while (!rest.empty()) {
-        const int pick = random.Range(0, static_cast<int>(rest.size()));
-        WatchPoints.push_back(rest[static_cast<size_t>(pick)]);
-        rest.erase(rest.begin() + pick);
-    }
+    AppendShuffled(WatchPoints, points, GetEngine().GetRandom());
 }
 
 StandPoint CustomerManager::GetStand_Watch() {
-    if (WatchPoints.empty()) return {};
-    StandPoint p = WatchPoints.front();
-    WatchPoints.pop_front();
-    WatchPoints.push_back(p);
-    return p;
+    return TakeTurn(WatchPoints);
 }
 
 int32_t CustomerManager::RandomTip() {

@@ -90,6 +90,7 @@ public:
         std::vector<BuyerEntry> buyers;
         std::vector<eng::Ref<Aquarium>> FilledAquariums; // tanks with at least one fish
         std::vector<eng::Ref<Aquarium>> AllAquariums;    // open tanks
+        bool resetRegistered = false;
         eng::Ref<eng::Component> watchQueueOwner;
         IWatchQueue* watchQueue = nullptr; // valid while `watchQueueOwner` is live
     };

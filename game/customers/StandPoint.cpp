@@ -22,26 +22,32 @@ void CustomerStandPoint::Fields(eng::FieldVisitor& v) {
     eng::FieldRef(v, "Host", Host);
 }
 
+void AppendShuffled(std::deque<StandPoint>& queue, std::vector<StandPoint> points, eng::Random& random) {
+    while (!points.empty()) {
+        const int pick = random.Range(0, static_cast<int>(points.size()));
+        queue.push_back(points[static_cast<size_t>(pick)]);
+        points.erase(points.begin() + pick);
+    }
+}
+
+StandPoint TakeTurn(std::deque<StandPoint>& queue) {
+    if (queue.empty()) return {};
+    StandPoint point = queue.front();
+    queue.pop_front();
+    queue.push_back(point);
+    return point;
+}
+
 void CustomerStandPoint::Initilize() {
     Points.clear();
     std::vector<StandPoint> list = PopulatePoints(Host.Get());
     if (list.empty()) return; // GetPoint then hands out default points
     Points.push_back(list.front());
-    std::vector<StandPoint> rest(list.begin() + 1, list.end());
-    auto& random = GetEngine().GetRandom();
-    while (!rest.empty()) {
-        const int pick = random.Range(0, static_cast<int>(rest.size()));
-        Points.push_back(rest[static_cast<size_t>(pick)]);
-        rest.erase(rest.begin() + pick);
-    }
+    AppendShuffled(Points, std::vector<StandPoint>(list.begin() + 1, list.end()), GetEngine().GetRandom());
 }
 
 StandPoint CustomerStandPoint::GetPoint() {
-    if (Points.empty()) return {};
-    StandPoint point = Points.front();
-    Points.pop_front();
-    Points.push_back(point);
-    return point;
+    return TakeTurn(Points);
 }
 
 void CustomerStandPoint_Circle::Fields(eng::FieldVisitor& v) {

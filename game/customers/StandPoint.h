@@ -11,6 +11,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 
+namespace eng {
+class Random;
+}
+
 namespace game {
 
 class Aquarium;
@@ -28,6 +32,12 @@ struct StandPoint {
 
     void Fields(eng::FieldVisitor& v); // position and rotation; the tank is its host's
 };
+
+// Appends `points` to `queue` in a uniformly random order.
+void AppendShuffled(std::deque<StandPoint>& queue, std::vector<StandPoint> points, eng::Random& random);
+// The point at the head of `queue`, moved to the back so the points take turns; a default point
+// when the queue is empty.
+StandPoint TakeTurn(std::deque<StandPoint>& queue);
 
 // The stand points of one tank. The first point is always handed out first, the others follow
 // in a random order fixed at initialisation, and the points then take turns.

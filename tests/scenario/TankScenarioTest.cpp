@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/services/Analytics.h"
 #include "engine/ui/UiDriver.h"
 #include "game/aquarium/Aquarium.h"
 #include "game/aquarium/ShowCasePanel.h"
@@ -72,6 +73,10 @@ TEST_F(TankScenario, BuyTheFirstTankCloseThePanelPourThePackAndFindItAgainAfterA
     EXPECT_TRUE(Tank(1)->Object().ActiveInHierarchy());
     EXPECT_EQ(Player()->FishingLevel, level + 1);
     EXPECT_EQ(game::CustomerManager::BuyerTotalLimit(*engine), 3);
+    bool told = false;
+    for (const auto& e : engine->State<eng::Analytics>().Events())
+        told = told || e.name == "Aquarium_Open:1";
+    EXPECT_TRUE(told) << "the opening is told to analytics with the kind's level";
     ASSERT_TRUE(WindowShown()) << "the new-fish panel opened";
     EXPECT_FALSE(Player()->IsPluged) << "no walking while the panel is open";
     EXPECT_EQ(eng::LabelText(*engine, "Hud/ShowCase/Window/Card/Name"), "ClownFish");
@@ -125,6 +130,47 @@ TEST_F(TankScenario, BuyTheFirstTankCloseThePanelPourThePackAndFindItAgainAfterA
     EXPECT_EQ(game::CustomerManager::BuyerTotalLimit(*engine), 3);
     EXPECT_FALSE(WindowShown()) << "a tank opened earlier opens no panel";
     EXPECT_TRUE(Player()->IsPluged);
+
+    // Another world starts from no fish and no buyer places; world 1 keeps its tank.
+    game::LevelLoad::LoadLevel(3);
+    Seconds(3.0f);
+    EXPECT_EQ(game::LevelLoad::CurrentLevel(), 2);
+    EXPECT_EQ(ManagerFish(), 0);
+    EXPECT_EQ(game::CustomerManager::BuyerTotalLimit(*engine), 0);
+    EXPECT_TRUE(game::CustomerManager::AllAquariums(*engine).empty());
+    EXPECT_EQ(engine->GetPrefs().GetInt("World_1Aquarium_ClownFish", 0), 5 + bonus);
+}
+
+TEST_F(TankScenario, ALaterBonusCostsGemsAndIsRefusedWithoutEnough) {
+    for (const int gems : {7, 3}) {
+        SCOPED_TRACE(gems);
+        auto prefs = std::make_unique<eng::MemoryPrefs>();
+        prefs->SetInt("ShowCaseAD", 0); // the free bonus was taken in an earlier world
+        prefs->SetInt("Currency_Gem", gems);
+        Start(std::move(prefs));
+        PlaceAt(Find("World1_Unlocks/TankPad_1")->Position() + glm::vec3(0, 0.9f, 0));
+        Player()->OnDeplete().Invoke(*Player(), true);
+        Seconds(3.0f);
+        ASSERT_TRUE(WindowShown());
+        EXPECT_TRUE(Find("Hud/ShowCase/Window/Card/ADBtn/ADBtn_Ad")->ActiveSelf()) << "no longer free";
+        ASSERT_TRUE(eng::PressButton(*engine, "Hud/ShowCase/Window/Card/GemBtn"));
+        Seconds(1.5f);
+        auto* wallet = game::CurrencyManager::Instance(*engine);
+        if (gems >= 5) {
+            EXPECT_EQ(wallet->GetAmount(ItemType::Gem), gems - 5);
+            EXPECT_FALSE(WindowShown());
+            EXPECT_GE(Tank(1)->FishCount(), 2) << "the bonus fish came";
+            EXPECT_TRUE(Player()->IsPluged);
+        } else {
+            EXPECT_EQ(wallet->GetAmount(ItemType::Gem), gems);
+            EXPECT_TRUE(WindowShown()) << "too few gems: the offer stays open";
+            ASSERT_TRUE(eng::PressButton(*engine, "Hud/ShowCase/Window/Card/OKBtn_Notnx"));
+            Seconds(1.0f);
+            EXPECT_FALSE(WindowShown());
+            EXPECT_EQ(Tank(1)->FishCount(), 0);
+            EXPECT_TRUE(Player()->IsPluged);
+        }
+    }
 }
 
 } // namespace

@@ -228,7 +228,7 @@ TEST_F(AquariumTest, StoredCountsOutsideTheTanksRangeAreReadSafelyAndReported) {
     EXPECT_EQ(NewTank(10)->FishCount(), 0);
 }
 
-TEST_F(AquariumTest, OpeningCountsATankOnceAndJustUnlockedTellsAnalytics) {
+TEST_F(AquariumTest, OpeningCountsATankOnceTellsAnalyticsAndReportsTwoTanksOfOneKind) {
     Aquarium* tank = NewTank();
     tank->Unlock(true);
     tank->Unlock(true); // a second call (a reloaded pad) adds nothing
@@ -244,6 +244,9 @@ TEST_F(AquariumTest, OpeningCountsATankOnceAndJustUnlockedTellsAnalytics) {
 
     tank->Unlock(false);
     EXPECT_FALSE(tank->Object().ActiveSelf());
+    EXPECT_EQ(Reports("aquarium").size(), 1u) << "two clown fish tanks share one save key";
+    NewTank(10, 0.1f, {20, 0, 0}, ItemType::SeaHorse);
+    EXPECT_EQ(Reports("aquarium").size(), 1u);
 }
 
 TEST_F(AquariumTest, BonusFishFillOnlyTheFreeSpace) {

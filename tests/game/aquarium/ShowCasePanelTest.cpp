@@ -107,7 +107,9 @@ TEST_F(ShowCasePanelTest, TheFirstBonusIsFreeAndLaterOnesNeedAWatchedVideo) {
         EXPECT_EQ(tank->FishCount(), c.bonus);
         EXPECT_FALSE(panel->IsFree());
         EXPECT_EQ(asked.size(), c.video ? 1u : 0u);
-        if (!asked.empty()) EXPECT_EQ(asked[0], "LvlUp_AD");
+        if (!asked.empty()) {
+            EXPECT_EQ(asked[0], "LvlUp_AD");
+        }
     }
 }
 

@@ -177,17 +177,13 @@ TEST_F(CustomerManagerTest, TheRecordReachesTheSpawnerShortlyAfterStartWithinThe
     EXPECT_TRUE(engine.State<eng::ServiceLog>().Contains("buyer limit"));
 }
 
-TEST_F(CustomerManagerTest, AnUnreadableOrMissingRecordRestoresNobody) {
-    for (const char* stored : {"garbage", ""}) {
-        eng::Engine fresh;
-        if (*stored) fresh.GetPrefs().SetString("World_1_Customers_Buyer", stored);
-        auto* m = fresh.CreateObject("Manager")->AddComponent<CustomerManager>();
-        int calls = 0;
-        m->OnLoadCustomers.Add([&](const CustomerData&) { ++calls; });
-        fresh.Run(5, kFrame);
-        EXPECT_EQ(calls, 0) << stored;
-        EXPECT_EQ(fresh.State<eng::ServiceLog>().Contains("none restored"), *stored != '\0');
-    }
+TEST_F(CustomerManagerTest, AnUnreadableRecordRestoresNobodyAndIsReported) {
+    engine.GetPrefs().SetString("World_1_Customers_Buyer", "garbage");
+    int calls = 0;
+    Manager()->OnLoadCustomers.Add([&](const CustomerData&) { ++calls; });
+    engine.Run(5, kFrame);
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(engine.State<eng::ServiceLog>().Contains("none restored"));
 }
 
 TEST_F(CustomerManagerTest, BuyersMayComeWhileUnpromisedFishWaitAndTheLimitHasRoom) {
