@@ -45,6 +45,8 @@ void CustomerSpawner::Bind(eng::TypeBinder<CustomerSpawner>& b) {
     b.Op("CustomerRush", &CustomerSpawner::CustomerRush);
     b.Op("TutorialPrepare", &CustomerSpawner::TutorialPrepare);
     b.Op("Spawn", &CustomerSpawner::Spawn);
+    b.Op("OnTutorialTargeted", &CustomerSpawner::OnTutorialTargeted);
+    b.Op("VIPtutorial", &CustomerSpawner::VIPtutorial);
 }
 
 void CustomerSpawner::OnCreate() {
@@ -178,6 +180,25 @@ eng::Routine CustomerSpawner::BunchRoutine(int32_t count) {
     }
     CanFocus = false;
     ScheduleSpawn();
+}
+
+void CustomerSpawner::OnTutorialTargeted() {
+    OnTutorialStart.Invoke();
+    BunchSpawn(BunchFocused);
+    OnTutorialComplete.Invoke();
+}
+
+void CustomerSpawner::VIPtutorial() {
+    eng::Engine& engine = GetEngine();
+    if (CustomerLinks::Of(engine).Available() <= 0) return;
+    Customer_Buyer* vip = SpawnBuyer(true);
+    Viptut = vip;
+    if (!vip) return;
+    if (CameraFocusManager* camera = CameraFocusManager::Instance(engine))
+        camera->SetTemporaryFocus(&vip->Object(), nullptr, RushFocusTime, FocusAfterPanelDelay);
+    Invoke("VipTip", 1.5f, [this] {
+        if (Customer_Buyer* b = Viptut.Get()) b->DropTip();
+    });
 }
 
 void CustomerSpawner::LoadCustomers(const CustomerData& Data) {

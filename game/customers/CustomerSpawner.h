@@ -10,6 +10,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/Curve.h"
 #include "game/core/AssetRef.h"
@@ -68,7 +69,13 @@ public:
     void CustomerRush();
     void BunchSpawn(int32_t requested);
     void LoadCustomers(const CustomerData& Data);
+    // The lessons: a bunch of look-once buyers, and the VIP lesson's forced VIP who drops its tip.
     void TutorialPrepare() { CancelInvoke(); }
+    void OnTutorialTargeted();
+    std::string EventName() const { return CanFocus ? "Customers1" : "Customers2"; }
+    void VIPtutorial();
+    eng::Event<> OnTutorialStart, OnTutorialComplete;
+    eng::Ref<Customer_Buyer> Viptut;
 
     void OnCreate() override;
     void OnStart() override;

@@ -21,8 +21,9 @@ namespace {
 // desk with its zone and the pile. The tank is a stand-in holding real fish at the first tank spot.
 class CustomerScenario : public ::testing::Test {
 protected:
-    void Start(bool standInTank = true) {
-        engine = scenario::StartRun(std::make_unique<eng::MemoryPrefs>(),
+    void Start(bool standInTank = true, std::unique_ptr<eng::MemoryPrefs> prefs = nullptr) {
+        if (!prefs) prefs = std::make_unique<eng::MemoryPrefs>();
+        engine = scenario::StartRun(std::move(prefs),
                                     [](eng::Engine& e) { return game::UIManager::Instance(e) != nullptr; });
         ASSERT_NE(game::UIManager::Instance(*engine), nullptr);
         Seconds(0.1f);
@@ -113,6 +114,45 @@ TEST_F(CustomerScenario, WithTheFirstRealTankOpenAndStockedTheFishEndUpSoldAndTh
     EXPECT_EQ(Pile().CashAmount + Pile().IncomingAmount, Totals().CashPaid);
     EXPECT_GE(game::CustomerManager::FishRequestCount(*engine), 0);
     EXPECT_LE(game::CustomerManager::FishRequestCount(*engine), tank->FishCount());
+}
+
+TEST_F(CustomerScenario, BuyersWaitingAtTheDeskComeBackWithTheirFishAfterARestart) {
+    Start(/*standInTank=*/false);
+    game::Aquarium* tank = nullptr;
+    for (game::Aquarium* a : engine->FindObjectsOfType<game::Aquarium>(true))
+        if (!tank || a->Object().Position().x < tank->Object().Position().x) tank = a;
+    ASSERT_NE(tank, nullptr);
+    tank->Unlock(true);
+    tank->SpawnADFish(8);
+    Seconds(60.0f);
+    const auto atDesk = [this] {
+        int32_t buyers = 0, fish = 0;
+        for (game::IBuyer* b : game::CustomerManager::CurrentBuyers(*engine))
+            if (b->CashierIndex() != -1) {
+                ++buyers;
+                fish += b->PickedCount();
+            }
+        return std::pair{buyers, fish};
+    };
+    const auto [buyersBefore, fishBefore] = atDesk();
+    ASSERT_GE(buyersBefore, 1);
+    const int32_t inTank = tank->FishCount();
+    game::LevelLoad::CallSave(false);
+
+    Start(/*standInTank=*/false, scenario::CopyOfStore(*engine));
+    Seconds(1.0f);
+    const auto [buyersAfter, fishAfter] = atDesk();
+    EXPECT_EQ(buyersAfter, buyersBefore);
+    EXPECT_EQ(fishAfter, fishBefore) << "each stands at the desk holding what it held";
+    EXPECT_EQ(cashier->WaitingCount(), buyersBefore);
+    int32_t inTankAfter = 0;
+    for (game::Aquarium* a : engine->FindObjectsOfType<game::Aquarium>(true))
+        inTankAfter += a->FishCount();
+    EXPECT_EQ(inTankAfter, inTank) << "no fish is both in the tank and in a buyer's hands";
+    StandAt("World1_Customers/Cashier/StandZone");
+    Seconds(10.0f);
+    EXPECT_GE(Totals().Served, buyersBefore);
+    EXPECT_GT(Pile().CashAmount, 0);
 }
 
 } // namespace

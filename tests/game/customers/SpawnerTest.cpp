@@ -67,6 +67,28 @@ TEST_F(Spawner, ARushBringsBuyersForTheFishAndRestartsTheLoop) {
     EXPECT_TRUE(s->IsInvoking("Spawn"));
 }
 
+TEST_F(Spawner, LessonsBringABunchOfLookOnceBuyersAndAVIPWhoTipsAtOnce) {
+    Open();
+    AddTank({5, 0, 0}, 4);
+    CustomerSpawner* s = Make();
+    EXPECT_EQ(s->EventName(), "Customers1");
+    s->TutorialPrepare();
+    s->OnTutorialTargeted();
+    Seconds(2.0f);
+    ASSERT_EQ(buyers.size(), 4u) << "five were asked for, but there are only four unpromised fish";
+    EXPECT_TRUE(buyers.front()->LookOnce);
+    EXPECT_EQ(s->EventName(), "Customers2");
+    EXPECT_TRUE(s->IsInvoking("Spawn")) << "the regular loop comes back";
+
+    Pour(*shop.tanks.front(), 2);
+    s->VIPtutorial();
+    ASSERT_NE(s->Viptut.Get(), nullptr);
+    EXPECT_EQ(s->BuyerSpawnCount, 0);
+    const int32_t before = W().GetAmount(game::ItemType::Cash);
+    Seconds(3.0f);
+    EXPECT_GT(W().GetAmount(game::ItemType::Cash), before) << "the VIP's tip";
+}
+
 TEST_F(Spawner, SavedBuyersStandAtTheCashierWithTheirFishAndOthersComePartWay) {
     Open();
     AddTank({5, 0, 0}, 4);
