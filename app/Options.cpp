@@ -35,7 +35,8 @@ bool ParseDecimal(const std::string& text, double min, double max, double& out) 
                            : AllDigits(text, 0, point) && AllDigits(text, point + 1, text.size());
     if (!plain) return false;
     double v = 0;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::fixed);
+    const auto [ptr, ec] =
+        std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::fixed);
     if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(v) || v < min || v > max)
         return false;
     out = v;
@@ -66,6 +67,9 @@ std::string UsageText() {
            "  --size WxH             window or screenshot size (window: upright, fitted to the\n"
            "                         display; screenshot 1280x720)\n"
            "  --shadows on|off       draw the sun's shadows (default on)\n"
+           "  --autoplay             a built-in player plays: fish, pay pads, pick up cash; the\n"
+           "                         run stops with status 7 when a check of the books fails\n"
+           "  --report FILE          write the run report (one JSON object) when the run ends\n"
            "  --version              print the version and exit\n"
            "  --help                 show this text\n"
            "Numbers are plain decimals (30, 0.5), without signs, exponents or blanks.\n";
@@ -91,6 +95,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.version = true;
         } else if (a == "--dump-prefs") {
             o.dumpPrefs = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
         } else if (a == "--check-content") {
             o.checkContent = true;
         } else if (a == "--seconds") {
@@ -101,19 +107,22 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!hasValue || !ParseInt<uint64_t>(v, 0, UINT64_MAX, o.seed))
                 return fail("a whole number from 0 up");
             ++i;
-        } else if (a == "--data-dir" || a == "--remote-config" || a == "--content" || a == "--screenshot") {
+        } else if (a == "--data-dir" || a == "--remote-config" || a == "--content" || a == "--screenshot" ||
+                   a == "--report") {
             std::string& out = a == "--data-dir"        ? o.dataDir
                                : a == "--remote-config" ? o.remoteConfig
                                : a == "--content"       ? o.contentDir
+                               : a == "--report"        ? o.report
                                                         : o.screenshot;
             if (!hasValue || v.empty())
-                return fail(a == "--screenshot" ? "a PNG file name"
-                            : a == "--remote-config" ? "a file"
-                                                     : "a directory");
+                return fail(a == "--screenshot"                         ? "a PNG file name"
+                            : a == "--remote-config" || a == "--report" ? "a file"
+                                                                        : "a directory");
             out = v;
             ++i;
         } else if (a == "--frames") {
-            if (!hasValue || !ParseInt(v, 1, 100000, o.frames)) return fail("a whole number from 1 to 100000");
+            if (!hasValue || !ParseInt(v, 1, 100000, o.frames))
+                return fail("a whole number from 1 to 100000");
             ++i;
         } else if (a == "--size") {
             const auto x = v.find('x');

@@ -13,7 +13,7 @@ struct Options {
     bool version = false;
     bool dumpPrefs = false;
     bool checkContent = false; // load every scene and template, print the reports, exit
-    double seconds = 0.0; // 0: until the window closes (headless: a default of 30 s)
+    double seconds = 0.0;      // 0: until the window closes (headless: a default of 30 s)
     uint64_t seed = 1;
     std::string dataDir;      // empty: the user's data directory
     std::string remoteConfig; // optional JSON file of remote tunables
@@ -23,6 +23,8 @@ struct Options {
     int width = 0; // 0: the mode's default (window: upright, fitted to the display; screenshot 1280x720)
     int height = 0;
     std::optional<bool> shadows; // unset: the renderer's default
+    bool autoplay = false;       // a built-in player steers the joystick (docs/autoplay.md)
+    std::string report;          // write the run report (JSON) here when the run ends
 };
 
 struct ParseResult {

@@ -64,7 +64,9 @@ const char* ExitStatusText() {
            "  4  the data folder cannot be used (cannot be made, is not a folder, cannot be written)\n"
            "  5  the save store cannot be read; it is left untouched and the game does not start\n"
            "  6  played, but the progress could not be saved (a full disk?); the store keeps the\n"
-           "     previous save\n";
+           "     previous save\n"
+           "  7  --autoplay or --report: a check of the run failed (the message names it), or the\n"
+           "     report could not be written\n";
 }
 
 int RunProgram(int argc, char** argv) {

@@ -13,6 +13,7 @@ enum ExitStatus : int {
     kExitDataDir = 4,         // the data folder cannot be made or written
     kExitStoreUnreadable = 5, // the save store exists but cannot be read; it is left untouched
     kExitNotSaved = 6,        // played, but the last save could not be written
+    kExitAutoplayCheck = 7,   // an autoplay run found the game's books broken (or no report written)
 };
 const char* ExitStatusText();
 

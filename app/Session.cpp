@@ -12,6 +12,8 @@
 #include "app/Printable.h"
 #include "app/Program.h"
 #include "app/Registrations.h"
+#include "app/autoplay/AutoPlayer.h"
+#include "app/autoplay/RunLedger.h"
 #include "app/desktop/Desktop.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Engine.h"
@@ -51,6 +53,36 @@ int FinalSave(eng::Engine& engine) {
                          "previous save\n");
     return kExitNotSaved;
 }
+
+// The autoplay player and the books of the run, when asked for.
+struct RunWatch {
+    std::unique_ptr<autoplay::AutoPlayer> player;
+    std::unique_ptr<autoplay::RunLedger> ledger;
+    bool broken = false;
+
+    RunWatch(eng::Engine& engine, const Options& options) {
+        if (options.autoplay) player = std::make_unique<autoplay::AutoPlayer>(engine);
+        if (!options.autoplay && options.report.empty()) return;
+        ledger = std::make_unique<autoplay::RunLedger>(engine);
+        ledger->onFailure = [this](const std::string& what) {
+            std::fprintf(stderr, "reefkeeper: check failed: %s\n", what.c_str());
+            broken = true;
+        };
+    }
+
+    // Writes the report; the status of the run, made worse by a broken check or an unwritten report.
+    int Finish(eng::Engine& engine, const Options& options, int status) {
+        if (!ledger) return status;
+        if (!options.report.empty()) {
+            std::string error;
+            if (!autoplay::WriteReport(ledger->Report(engine.GetPrefs()), options.report, error)) {
+                std::fprintf(stderr, "reefkeeper: %s\n", Printable(error).c_str());
+                return status == kExitOk ? kExitAutoplayCheck : status;
+            }
+        }
+        return broken && status == kExitOk ? kExitAutoplayCheck : status;
+    }
+};
 
 } // namespace
 
@@ -126,6 +158,7 @@ int RunSession(const Options& options, const std::filesystem::path& dataDir,
         std::fflush(stdout);
     });
 
+    RunWatch watch(engine, options);
     scenes.LoadScene(kLoaderScene);
 
     if (!options.screenshot.empty()) {
@@ -133,9 +166,10 @@ int RunSession(const Options& options, const std::filesystem::path& dataDir,
         quiet = true;
         desktop::RenderOptions render;
         render.shadows = options.shadows.value_or(true);
-        return desktop::RenderScreenshot(engine, options.screenshot, options.frames,
-                                         options.width ? options.width : 1280,
-                                         options.height ? options.height : 720, render);
+        const int shot = desktop::RenderScreenshot(engine, options.screenshot, options.frames,
+                                                   options.width ? options.width : 1280,
+                                                   options.height ? options.height : 720, render);
+        return watch.Finish(engine, options, shot);
     }
 
     if (!options.headless && HasDisplay()) {
@@ -147,14 +181,14 @@ int RunSession(const Options& options, const std::filesystem::path& dataDir,
         // At least one frame: a fraction of a frame must not mean "until the window closes".
         if (options.seconds > 0)
             window.maxFrames = std::max(1, static_cast<int>(std::lround(options.seconds * 60.0)));
-        window.quitRequested = [] { return eng::QuitSignal::Requested(); };
+        window.quitRequested = [&watch] { return eng::QuitSignal::Requested() || watch.broken; };
         const int rc = desktop::RunWindowed(engine, window);
         if (rc == 0) {
             if (eng::QuitSignal::Requested()) std::printf("quit requested\n");
             // Closing the window delivered the quit, and the hub saved; commit what may be pending.
             quiet = true;
             const int saved = FinalSave(engine);
-            return contentBroken ? kExitContent : saved;
+            return watch.Finish(engine, options, contentBroken ? kExitContent : saved);
         }
         std::fprintf(stderr, "reefkeeper: no window could be opened; playing headless instead\n");
     }
@@ -162,7 +196,7 @@ int RunSession(const Options& options, const std::filesystem::path& dataDir,
     const double seconds = options.seconds > 0 ? options.seconds : 30.0;
     const auto frames = static_cast<long long>(seconds / kHeadlessFrame + 0.5);
     long long frame = 0;
-    for (; frame < frames && !eng::QuitSignal::Requested(); ++frame)
+    for (; frame < frames && !eng::QuitSignal::Requested() && !watch.broken; ++frame)
         engine.Step(kHeadlessFrame);
     if (eng::QuitSignal::Requested()) std::printf("quit requested\n");
 
@@ -173,9 +207,9 @@ int RunSession(const Options& options, const std::filesystem::path& dataDir,
     if (contentBroken) {
         eng::QuitSignal::Clear();
         std::fprintf(stderr, "reefkeeper: stopped: content failed to load during the run\n");
-        return kExitContent;
+        return watch.Finish(engine, options, kExitContent);
     }
-    return status;
+    return watch.Finish(engine, options, status);
 }
 
 } // namespace app

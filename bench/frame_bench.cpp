@@ -34,6 +34,29 @@ template <class T> void FrameWith(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 
+// Components that follow a reference to another component every frame, the common pattern of
+// carriers, followers and trackers: the frame's cost is dominated by resolving the references.
+struct Follower : eng::Component {
+    eng::Ref<Quiet> target;
+    float seen = 0;
+    void OnUpdate() override {
+        if (Quiet* q = target.Get()) seen += q->value;
+    }
+};
+
+void FrameFollowingRefs(benchmark::State& state) {
+    eng::Engine engine;
+    const int count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i) {
+        auto* target = engine.CreateObject("t")->AddComponent<Quiet>();
+        engine.CreateObject("f")->AddComponent<Follower>()->target = target;
+    }
+    engine.Step(kFrame);
+    for (auto _ : state)
+        engine.Step(kFrame);
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
 void EmptyFrame(benchmark::State& state) {
     eng::Engine engine;
     for (auto _ : state)
@@ -195,6 +218,7 @@ void DestroyHooked(benchmark::State& state) {
 
 BENCHMARK(FrameWith<Ticking>)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FrameWith<Quiet>)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameFollowingRefs)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(EmptyFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(IdleWaitingRoutines)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(IdleTimedCalls)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);

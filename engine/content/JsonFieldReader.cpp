@@ -185,8 +185,9 @@ void JsonFieldReader::ReadReference(const Json& j, const std::string& path, cons
     }
     if (j.is_object() && j.contains("handle") && context_.allowHandles) {
         const Json& h = j["handle"];
-        if (h.is_array() && h.size() == 2 && h[0].is_number_unsigned() && h[1].is_number_unsigned()) {
-            slot.handle = Handle{h[0].get<uint32_t>(), h[1].get<uint32_t>()};
+        if (h.is_array() && h.size() == 3 && h[0].is_number_unsigned() && h[1].is_number_unsigned() &&
+            h[2].is_number_unsigned()) {
+            slot.handle = Handle{h[0].get<uint32_t>(), h[1].get<uint32_t>(), h[2].get<uint32_t>()};
             return;
         }
     }

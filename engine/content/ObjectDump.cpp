@@ -12,7 +12,7 @@ JsonFieldWriter::RefEncoder EncodeReferencesWithin(Engine& engine, std::vector<N
         Handleable* target = engine.Resolve(h);
         if (!target) return nullptr;
         if (auto path = PathWithin(tops, *target)) return FormatObjectPath(*path);
-        if (keepOutside) return Json{{"handle", Json::array({h.index, h.generation})}};
+        if (keepOutside) return Json{{"handle", Json::array({h.index, h.generation, h.engine})}};
         std::vector<NamedTop> all;
         for (GameObject* r : engine.Roots())
             all.push_back({r->Name(), r});

@@ -137,13 +137,12 @@ void WiredCall::Fields(FieldVisitor& v) {
 }
 
 void WiredCallList::Invoke(const CallArg& passed) const {
-    Engine* engine = Engine::Current();
-    if (!engine) return;
-    const auto& registry = engine->State<Registry>();
     const std::vector<WiredCall> snapshot = calls;
     for (const WiredCall& c : snapshot) {
         Component* target = c.target.Get();
         if (!target) continue;
+        // The target's own engine knows its operations, whichever engine is current.
+        const auto& registry = target->GetEngine().State<Registry>();
         registry.Call(*target, c.op, c.passArgument ? passed : c.arg);
     }
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <cstdio>
+#include <cstdlib>
 #include <cxxabi.h>
 #include <unordered_set>
 
@@ -14,6 +16,8 @@ namespace eng {
 
 namespace {
 thread_local Engine* g_current = nullptr;
+// The engines alive on this thread, oldest first. Few at once (a test may hold two).
+thread_local std::vector<Engine*> g_live;
 constexpr double kTimeEpsilon = 1e-6;
 
 // Removes `o` searching from the back, where the object being destroyed usually is.
@@ -24,8 +28,23 @@ void EraseLast(std::vector<GameObject*>& list, GameObject* o) {
 } // namespace
 
 Handleable* ResolveHandle(Handle h) {
-    return g_current ? g_current->Resolve(h) : nullptr;
+    if (g_current && g_current->Serial() == h.engine) return g_current->Resolve(h);
+    if (!h) return nullptr;
+    for (Engine* e : g_live)
+        if (e->Serial() == h.engine) return e->Resolve(h);
+    return nullptr; // its engine is gone, or belongs to another thread
 }
+
+class Engine::CurrentScope {
+public:
+    explicit CurrentScope(Engine& engine) : saved_(g_current) { g_current = &engine; }
+    ~CurrentScope() { g_current = saved_; }
+    CurrentScope(const CurrentScope&) = delete;
+    CurrentScope& operator=(const CurrentScope&) = delete;
+
+private:
+    Engine* saved_;
+};
 
 size_t detail::NextStateIndex() {
     static std::atomic<size_t> next{0};
@@ -122,7 +141,9 @@ Engine::Engine(EngineConfig config)
     time_.fixedStep = config.fixedStep;
     if (!prefs_) prefs_ = std::make_unique<MemoryPrefs>();
     if (!clock_) clock_ = std::make_unique<ManualClock>();
-    previous_ = g_current;
+    static std::atomic<uint32_t> nextSerial{0};
+    serial_ = ++nextSerial;
+    g_live.push_back(this);
     g_current = this;
 }
 
@@ -137,7 +158,9 @@ Engine::~Engine() {
     impl_->scheduler.Clear();
     for (auto it = stateOrder_.rbegin(); it != stateOrder_.rend(); ++it)
         states_[*it].reset();
-    g_current = saved == this ? previous_ : saved;
+    // Engines may end in any order; the current one falls back to the newest still alive.
+    std::erase(g_live, this);
+    g_current = saved != this ? saved : g_live.empty() ? nullptr : g_live.back();
 }
 
 bool Engine::IsShuttingDown() const {
@@ -149,7 +172,10 @@ Engine* Engine::Current() {
 }
 
 Engine& Engine::Get() {
-    assert(g_current && "no engine is running");
+    if (!g_current) {
+        std::fputs("reefkeeper: an engine service was used with no engine running\n", stderr);
+        std::abort();
+    }
     return *g_current;
 }
 
@@ -214,7 +240,7 @@ void Engine::RegisterHandle(Handleable& h) {
     auto& slot = impl_->slots[index];
     slot.ptr = &h;
     ++slot.generation;
-    h.handle_ = {index, slot.generation};
+    h.handle_ = {index, slot.generation, serial_};
 }
 
 void Engine::ReleaseHandle(Handleable& h) {
@@ -225,7 +251,7 @@ void Engine::ReleaseHandle(Handleable& h) {
 }
 
 Handleable* Engine::Resolve(Handle h) const {
-    if (h.index == 0 || h.index >= impl_->slots.size()) return nullptr;
+    if (h.engine != serial_ || h.index == 0 || h.index >= impl_->slots.size()) return nullptr;
     const auto& slot = impl_->slots[h.index];
     if (slot.generation != h.generation || !slot.ptr || slot.ptr->destroyed_) return nullptr;
     return slot.ptr;
@@ -249,6 +275,7 @@ GameObject* Engine::CreateDetached(std::string name) {
 
 void Engine::Spawn(GameObject* root, GameObject* parent, int scene) {
     if (!root || !root->constructing_ || root->parent_) return;
+    CurrentScope current(*this);
     if (!parent) {
         SpawnRoots({root}, scene);
         return;
@@ -262,6 +289,7 @@ void Engine::Spawn(GameObject* root, GameObject* parent, int scene) {
 }
 
 void Engine::SpawnRoots(const std::vector<GameObject*>& roots, int scene) {
+    CurrentScope current(*this);
     const int targetScene = scene == -2 ? activeScene_ : scene;
     std::vector<Handle> spawned;
     for (GameObject* root : roots) {
@@ -352,6 +380,7 @@ std::vector<GameObject*> Engine::FindWithTag(std::string_view tag) const {
 }
 
 void Engine::UnloadSceneObjects(int scene) {
+    CurrentScope current(*this);
     std::vector<GameObject*> doomed;
     for (GameObject* r : roots_)
         if (r->scene_ == scene) doomed.push_back(r);
@@ -388,6 +417,7 @@ void Engine::OnComponentAdded(Component& c) {
     RegisterHandle(c);
     GameObject& o = *c.object_;
     if (!o.live_ || !o.activeInHierarchy_) return;
+    CurrentScope current(*this);
     c.created_ = true;
     c.OnCreate();
     if (c.enabled_ && o.activeInHierarchy_ && !c.destroyed_) EnableComponent(c);
@@ -396,6 +426,7 @@ void Engine::OnComponentAdded(Component& c) {
 void Engine::OnComponentEnabledChanged(Component& c) {
     GameObject& o = *c.object_;
     if (!o.live_ || !o.activeInHierarchy_ || !c.created_ || c.destroyed_) return;
+    CurrentScope current(*this);
     if (c.enabled_ && !c.activeEnabled_)
         EnableComponent(c);
     else if (!c.enabled_ && c.activeEnabled_)
@@ -405,6 +436,8 @@ void Engine::OnComponentEnabledChanged(Component& c) {
 void Engine::OnActiveChanged(GameObject& o) {
     if (!o.live_) return;
     const bool shouldBeActive = o.activeSelf_ && (!o.parent_ || o.parent_->activeInHierarchy_);
+    if (shouldBeActive == o.activeInHierarchy_) return;
+    CurrentScope current(*this);
     if (shouldBeActive && !o.activeInHierarchy_)
         Activate(o);
     else if (!shouldBeActive && o.activeInHierarchy_)
@@ -592,16 +625,19 @@ void Engine::ProcessDestroys() {
 }
 
 void Engine::SendAppFocus(bool focused) {
+    CurrentScope current(*this);
     ForEachLiveComponent([&](Component& c) {
         if (c.created_ && c.object_->activeInHierarchy_) c.OnAppFocus(focused);
     });
 }
 void Engine::SendAppPause(bool paused) {
+    CurrentScope current(*this);
     ForEachLiveComponent([&](Component& c) {
         if (c.created_ && c.object_->activeInHierarchy_) c.OnAppPause(paused);
     });
 }
 void Engine::SendAppQuit() {
+    CurrentScope current(*this);
     ForEachLiveComponent([&](Component& c) {
         if (c.created_ && c.object_->activeInHierarchy_) c.OnAppQuit();
     });
@@ -692,8 +728,7 @@ void Engine::PhysicsSteps() {
 }
 
 void Engine::Step(float realDelta) {
-    Engine* saved = g_current;
-    g_current = this;
+    CurrentScope current(*this);
     ++frameDepth_;
     realDelta = std::max(0.0f, realDelta);
     ++time_.frame;
@@ -728,7 +763,6 @@ void Engine::Step(float realDelta) {
     RunPhase(Phase::FrameEnd, time_.delta);
     ProcessDestroys();
     --frameDepth_;
-    g_current = saved;
 }
 
 void Engine::Run(int frames, float delta) {

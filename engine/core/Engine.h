@@ -1,6 +1,8 @@
 // The running engine instance: objects, the frame loop, routines, timed calls, time, chance,
 // class-wide state and the services. A fresh Engine starts every value anew, so tests and runs
-// never leak into each other. One engine is current per thread (the last one constructed).
+// never leak into each other. One engine is current per thread: the last one constructed that is
+// still alive, and, while it steps or delivers hooks, the engine doing so (docs/engine-lifecycle.md).
+// Code that holds a component or an engine reaches the engine through it, not through Current().
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -65,6 +67,8 @@ public:
 
     static Engine* Current();
     static Engine& Get(); // Current(), which must exist
+    // Never the same for two engines of one process; handles carry it.
+    uint32_t Serial() const { return serial_; }
 
     // Frame loop: advances one frame by `realDelta` seconds of real time.
     void Step(float realDelta);
@@ -161,6 +165,9 @@ private:
     void EraseRoot(GameObject& o);
     void DropRoots(const std::vector<GameObject*>& doomed);
     template <class F> void ForEachLiveComponent(F&& f) const;
+    // Makes this engine current while it delivers hooks, so class-wide entry points called from
+    // them find the engine that called them.
+    class CurrentScope;
 
     std::unique_ptr<Impl> impl_;
     Time time_;
@@ -170,7 +177,7 @@ private:
     std::vector<GameObject*> roots_;
     int activeScene_ = 0;
     int frameDepth_ = 0;
-    Engine* previous_ = nullptr;
+    uint32_t serial_ = 0;
     std::vector<std::unique_ptr<StateBase>> states_;
     std::vector<size_t> stateOrder_;
 };

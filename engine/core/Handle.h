@@ -1,5 +1,7 @@
 // Generation-checked handles. Anything that may outlive its target holds a Ref<T>, which reads as
-// empty once the target is destroyed (or its destruction was requested).
+// empty once the target is destroyed (or its destruction was requested). A handle also names the
+// engine that made it, so it never finds an object of another engine that happens to sit in the
+// same slot: it resolves in its own engine while that one is alive on this thread, else to null.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -9,6 +11,7 @@ namespace eng {
 struct Handle {
     uint32_t index = 0; // 0 is never a live slot
     uint32_t generation = 0;
+    uint32_t engine = 0; // the serial of the engine that made it; serials are never reused
     bool operator==(const Handle&) const = default;
     explicit operator bool() const { return index != 0; }
 };
@@ -32,7 +35,8 @@ private:
     bool destroyed_ = false;
 };
 
-// Resolves a handle against the running engine; nullptr when stale or destroyed.
+// Resolves a handle in the engine that made it; nullptr when stale, destroyed, or when that engine
+// is gone or lives on another thread.
 Handleable* ResolveHandle(Handle h);
 
 template <class T> class Ref {
@@ -60,6 +64,6 @@ private:
 
 template <> struct std::hash<eng::Handle> {
     size_t operator()(const eng::Handle& h) const noexcept {
-        return (static_cast<size_t>(h.generation) << 32) ^ h.index;
+        return ((static_cast<size_t>(h.generation) << 32) ^ h.index) * 31u + h.engine;
     }
 };

@@ -10,6 +10,10 @@ eng::Analytics& Service() {
 }
 } // namespace
 
+void AnalyticsManager::Initialise(eng::Engine& engine) {
+    engine.State<eng::Analytics>().Initialise();
+}
+
 void AnalyticsManager::Initialise() {
     Service().Initialise();
 }
@@ -34,15 +38,15 @@ void AnalyticsManager::TrackProgressionEvent(ProgressionStatus progressionStatus
 void AnalyticsManager::TrackProgressionEvent(ProgressionStatus progressionStatus,
                                              const std::string& progression1, const std::string& progression2,
                                              int score) {
-    Service().ProgressionEvent(ConvertProgressionStatus(progressionStatus),
-                                      {progression1, progression2}, score);
+    Service().ProgressionEvent(ConvertProgressionStatus(progressionStatus), {progression1, progression2},
+                               score);
 }
 
 void AnalyticsManager::TrackProgressionEvent(ProgressionStatus progressionStatus,
                                              const std::string& progression1, const std::string& progression2,
                                              const std::string& progression3, int score) {
     Service().ProgressionEvent(ConvertProgressionStatus(progressionStatus),
-                                      {progression1, progression2, progression3}, score);
+                               {progression1, progression2, progression3}, score);
 }
 
 eng::ProgressionStatus AnalyticsManager::ConvertProgressionStatus(ProgressionStatus progressionStatus) {

@@ -11,6 +11,7 @@ class AnalyticsManager {
 public:
     enum class ProgressionStatus { Undefined = 0, Start = 1, Complete = 2, Fail = 3 };
 
+    static void Initialise(eng::Engine& engine);
     static void Initialise();
     static void TrackDesignEvent(const std::string& eventName);
     static void TrackDesignEvent(const std::string& eventName, float value);

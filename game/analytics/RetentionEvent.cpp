@@ -19,8 +19,7 @@ int WholeDaysBetween(eng::DateTime earlier, eng::DateTime later) {
 }
 } // namespace
 
-int RetentionEvent::DaysPassed() {
-    eng::Engine& engine = eng::Engine::Get();
+int RetentionEvent::DaysPassed(eng::Engine& engine) {
     const auto first = SaveData::GetDateTime(engine.GetPrefs(), Key);
     return first ? WholeDaysBetween(*first, engine.GetClock().Now()) : 0;
 }

@@ -14,7 +14,7 @@ public:
     std::string EventPreName = "RetentionDay:";
 
     // Whole days (fraction cut off) since the first start; 0 when nothing is stored.
-    static int DaysPassed();
+    static int DaysPassed(eng::Engine& engine);
 
     void Fields(eng::FieldVisitor& v) override;
     void OnStart() override;

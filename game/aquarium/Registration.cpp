@@ -1,8 +1,9 @@
 #include "game/Registration.h"
 
 #include "engine/content/Registry.h"
+#include "game/aquarium/Aquarium.h"
+#include "game/aquarium/ShowCasePanel.h"
 #include "game/aquarium/TankCalculator.h"
-#include "game/core/PointRandomiser.h"
 
 namespace game {
 
@@ -10,9 +11,8 @@ void RegisterAquarium(eng::Registry& r) {
     r.RegisterBase<TankCalculator>();
     r.Register<TankCalculator_Cube>();
     r.Register<TankCalculator_Cylinder>();
-    r.Register<PointRandomiser>();
-    r.RegisterOp<PointRandomiser>("Randomise",
-                                  [](PointRandomiser& c, const eng::CallArg&) { c.Randomise(); });
+    r.Register<Aquarium>();
+    r.Register<ShowCasePanel>();
 }
 
 } // namespace game

@@ -1,14 +1,20 @@
 #include "game/audio/HyperAudioEvent.h"
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "game/audio/HyperAudioManager.h"
 
 namespace game {
 
+void HyperAudioEvent::PlayClip(eng::Engine& engine) {
+    eng::AudioClip* clip = GetClip(engine);
+    if (HyperAudioManager* manager = HyperAudioManager::Instance(engine))
+        manager->PlayClip(clip, clipType, volume);
+}
+
 void HyperAudioEvent::PlayClip() {
-    eng::AudioClip* clip = GetClip();
-    if (HyperAudioManager* manager = HyperAudioManager::Instance()) manager->PlayClip(clip, clipType, volume);
+    if (eng::Engine* engine = eng::Engine::Current()) PlayClip(*engine);
 }
 
 void HyperAudioEvent::Fields(eng::FieldVisitor& v) {

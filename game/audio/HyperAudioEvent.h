@@ -12,7 +12,8 @@
 
 namespace eng {
 class AudioClip;
-}
+class Engine;
+} // namespace eng
 
 namespace game {
 
@@ -25,9 +26,12 @@ public:
     float volume = 1.0f;
 
     // The clip to play now; may move the event on (a sequence advances on every call).
-    virtual eng::AudioClip* GetClip() = 0;
-    // Plays this event once through the audio manager; without a manager nothing is heard, but the
-    // clip is still taken, so a sequence keeps its order in headless runs.
+    virtual eng::AudioClip* GetClip(eng::Engine& engine) = 0;
+    // Plays this event once through `engine`'s audio manager; without a manager nothing is heard,
+    // but the clip is still taken, so a sequence keeps its order in headless runs.
+    void PlayClip(eng::Engine& engine);
+    // The same through the running engine, for callers that hold no engine (a data asset is shared
+    // by every engine's components); nothing happens with no engine running.
     void PlayClip();
 
     void Fields(eng::FieldVisitor& v) override;

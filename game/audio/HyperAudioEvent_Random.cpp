@@ -5,10 +5,9 @@
 
 namespace game {
 
-eng::AudioClip* HyperAudioEvent_Random::GetClip() {
-    eng::Engine* engine = eng::Engine::Current();
-    if (!engine || Clips.empty()) return nullptr;
-    const int pick = engine->GetRandom().Range(0, static_cast<int>(Clips.size()));
+eng::AudioClip* HyperAudioEvent_Random::GetClip(eng::Engine& engine) {
+    if (Clips.empty()) return nullptr;
+    const int pick = engine.GetRandom().Range(0, static_cast<int>(Clips.size()));
     return Clips[static_cast<size_t>(pick)].Get();
 }
 

@@ -10,7 +10,7 @@ public:
     ClipList Clips;
 
     // None for an empty list.
-    eng::AudioClip* GetClip() override;
+    eng::AudioClip* GetClip(eng::Engine& engine) override;
     void Fields(eng::FieldVisitor& v) override;
 };
 

@@ -5,7 +5,7 @@
 
 namespace game {
 
-eng::AudioClip* HyperAudioEvent_Sequenced::GetClip() {
+eng::AudioClip* HyperAudioEvent_Sequenced::GetClip(eng::Engine& /*engine*/) {
     if (clips.empty()) {
         CurrentIndex = 0;
         return nullptr;

@@ -15,7 +15,7 @@ public:
 
     // The clip at CurrentIndex, then CurrentIndex moves to the next entry. A position outside the
     // list (set in content) is first taken round into it; an empty list gives none.
-    eng::AudioClip* GetClip() override;
+    eng::AudioClip* GetClip(eng::Engine& engine) override;
     void Fields(eng::FieldVisitor& v) override;
 };
 

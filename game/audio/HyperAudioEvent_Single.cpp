@@ -4,7 +4,7 @@
 
 namespace game {
 
-eng::AudioClip* HyperAudioEvent_Single::GetClip() {
+eng::AudioClip* HyperAudioEvent_Single::GetClip(eng::Engine& /*engine*/) {
     return clip.Get();
 }
 

@@ -8,7 +8,7 @@ class HyperAudioEvent_Single : public HyperAudioEvent {
 public:
     AssetRef<eng::AudioClip> clip;
 
-    eng::AudioClip* GetClip() override;
+    eng::AudioClip* GetClip(eng::Engine& engine) override;
     void Fields(eng::FieldVisitor& v) override;
 };
 

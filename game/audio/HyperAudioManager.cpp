@@ -22,11 +22,14 @@ float SourceVolume(float volume) {
 }
 } // namespace
 
+HyperAudioManager* HyperAudioManager::Instance(eng::Engine& engine) {
+    auto* state = engine.FindState<HyperAudioManagerState>();
+    return state ? state->instance.Get() : nullptr;
+}
+
 HyperAudioManager* HyperAudioManager::Instance() {
     eng::Engine* engine = eng::Engine::Current();
-    if (!engine) return nullptr;
-    auto* state = engine->FindState<HyperAudioManagerState>();
-    return state ? state->instance.Get() : nullptr;
+    return engine ? Instance(*engine) : nullptr;
 }
 
 void HyperAudioManager::OnCreate() {
@@ -47,14 +50,14 @@ void HyperAudioManager::OnCreate() {
     music->loop = true;
     musicSource = music;
     sfxSources.emplace_back(Object().AddComponent<eng::AudioSource>());
-    music->SetMute(!Setting::IsMusicOn());
-    Setting::MusicToggled().Add(this, [this](bool on) {
+    music->SetMute(!Setting::IsMusicOn(GetEngine()));
+    Setting::MusicToggled(GetEngine()).Add(this, [this](bool on) {
         if (eng::AudioSource* source = musicSource.Get()) source->SetMute(!on);
     });
 }
 
 void HyperAudioManager::OnDestroy() {
-    Setting::MusicToggled().RemoveOwner(this);
+    Setting::MusicToggled(GetEngine()).RemoveOwner(this);
 }
 
 void HyperAudioManager::PlayClip(eng::AudioClip* targetClip, ClipType clipType, float volume) {
@@ -69,7 +72,7 @@ void HyperAudioManager::PlayClip(eng::AudioClip* targetClip, ClipType clipType, 
         }
         break;
     case ClipType::sfx:
-        if (!Setting::IsSoundOn()) return;
+        if (!Setting::IsSoundOn(GetEngine())) return;
         if (eng::AudioSource* source = PickSfxSource(volume)) source->PlayOneShot(targetClip);
         break;
     default:

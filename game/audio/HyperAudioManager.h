@@ -18,7 +18,9 @@ namespace game {
 
 class HyperAudioManager : public eng::Component {
 public:
-    // The live manager of the running engine, or nullptr.
+    // The live manager of `engine`, or nullptr.
+    static HyperAudioManager* Instance(eng::Engine& engine);
+    // The same for the running engine.
     static HyperAudioManager* Instance();
 
     // Music replaces what the music source plays; an effect plays as a one-shot on a source that

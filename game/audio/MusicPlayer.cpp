@@ -20,7 +20,7 @@ void MusicPlayer::OnStart() {
 void MusicPlayer::PlayMusic() {
     if (played_) return;
     played_ = true;
-    if (HyperAudioEvent* music = Music.Get()) music->PlayClip();
+    if (HyperAudioEvent* music = Music.Get()) music->PlayClip(GetEngine());
 }
 
 } // namespace game

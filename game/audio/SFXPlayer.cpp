@@ -13,8 +13,8 @@ struct SFXPlayerState {
 };
 } // namespace
 
-void SFXPlayer::SetPlayerLocator(PlayerLocator locator) {
-    eng::Engine::Get().State<SFXPlayerState>().locator = std::move(locator);
+void SFXPlayer::SetPlayerLocator(eng::Engine& engine, PlayerLocator locator) {
+    engine.State<SFXPlayerState>().locator = std::move(locator);
 }
 
 void SFXPlayer::Fields(eng::FieldVisitor& v) {
@@ -28,7 +28,7 @@ void SFXPlayer::OnUpdate() {
     if (!player) return;
     const glm::vec3 offset = player->Position() - Object().Position();
     if (!(std::abs(offset.x) < SFArea.x && std::abs(offset.z) < SFArea.y)) return;
-    if (HyperAudioEvent* audio = Audio.Get()) audio->PlayClip();
+    if (HyperAudioEvent* audio = Audio.Get()) audio->PlayClip(GetEngine());
     SetEnabled(false);
 }
 

@@ -23,7 +23,7 @@ public:
     glm::vec2 SFArea{20.0f, 40.0f}; // half-extents along x and z
 
     // Class-wide: finds the player's object, or nullptr while there is none.
-    static void SetPlayerLocator(PlayerLocator locator);
+    static void SetPlayerLocator(eng::Engine& engine, PlayerLocator locator);
 
     void Fields(eng::FieldVisitor& v) override;
     void OnUpdate() override;

@@ -5,14 +5,12 @@
 namespace game {
 
 void ContactCallList::Invoke(const Contact& contact) const {
-    eng::Engine* engine = eng::Engine::Current();
-    if (!engine) return;
-    const auto& registry = engine->State<eng::Registry>();
     // A call may change the list (or destroy its owner), so walk a copy.
     const std::vector<eng::WiredCall> snapshot = calls;
     for (const eng::WiredCall& c : snapshot) {
         eng::Component* target = c.target.Get();
         if (!target) continue;
+        const auto& registry = target->GetEngine().State<eng::Registry>();
         if (registry.CallContact(*target, c.op, contact)) continue;
         // Nothing plain can stand for a contact, so a passed argument reads as none.
         registry.Call(*target, c.op, c.passArgument ? eng::CallArg{} : c.arg);

@@ -111,17 +111,20 @@ std::span<const DVR::Entry> DVR::Table() {
     return kTable;
 }
 
-const DVR& DVR::Get() {
-    auto& state = eng::Engine::Get().State<DVRState>();
+const DVR& DVR::Get(eng::Engine& engine) {
+    auto& state = engine.State<DVRState>();
     if (!state.filled) {
         state.filled = true;
         // A key the service holds with another kind than a whole number reads as its default.
-        const auto& remote = eng::Engine::Get().State<eng::RemoteConfig>();
+        const auto& remote = engine.State<eng::RemoteConfig>();
         for (const Entry& e : kTable)
-            state.values.*e.field =
-                Checked(remote.GetInt("I_" + std::string(e.name), e.def), e);
+            state.values.*e.field = Checked(remote.GetInt("I_" + std::string(e.name), e.def), e);
     }
     return state.values;
+}
+
+const DVR& DVR::Get() {
+    return Get(eng::Engine::Get());
 }
 
 int32_t DVR::AquariumPrice(int fishLevel) {

@@ -8,6 +8,10 @@
 #include <span>
 #include <string_view>
 
+namespace eng {
+class Engine;
+}
+
 namespace game {
 
 struct DVR {
@@ -79,8 +83,9 @@ struct DVR {
     int32_t CHESTMULTIPLIER = 300;
     int32_t BRIEFCASEMULTIPLIER = 150;
 
-    // The table of the running engine, filled on first use.
-    static const DVR& Get();
+    // The table of `engine`, filled on first use.
+    static const DVR& Get(eng::Engine& engine);
+    static const DVR& Get(); // of the running engine
 
     // Tank unlock price for a fish level: the AQUARIUM_PRICE tunables for 1 to 28, else 1000.
     static int32_t AquariumPrice(int fishLevel);

@@ -13,33 +13,40 @@
 
 namespace game {
 
-namespace {
-eng::Prefs& Store() {
-    return eng::Engine::Get().GetPrefs();
+LevelLoadState& LevelLoad::Static(eng::Engine& engine) {
+    return engine.State<LevelLoadState>();
 }
-} // namespace
 
 LevelLoadState& LevelLoad::Static() {
-    return eng::Engine::Get().State<LevelLoadState>();
+    return Static(eng::Engine::Get());
+}
+
+LevelLoad* LevelLoad::Instance(eng::Engine& engine) {
+    return Static(engine).instance.Get();
 }
 
 LevelLoad* LevelLoad::Instance() {
     eng::Engine* engine = eng::Engine::Current();
-    return engine ? engine->State<LevelLoadState>().instance.Get() : nullptr;
+    return engine ? Instance(*engine) : nullptr;
+}
+
+bool LevelLoad::IsWorldSceneIndex(eng::Engine& engine, int index) {
+    return index >= 2 && index < std::min(Scenes::Get(engine).SceneCount() - 1, OverWorldIndex);
 }
 
 bool LevelLoad::IsWorldSceneIndex(int index) {
-    return index >= 2 && index < std::min(Scenes::Get().SceneCount() - 1, OverWorldIndex);
+    return IsWorldSceneIndex(*Static().engine, index);
 }
 
 void LevelLoad::OnCreate() {
-    auto& s = Static();
+    eng::Engine& engine = GetEngine();
+    auto& s = Static(engine);
     GetEngine().GetTime().targetFrameRate = 60;
     s.instance = this;
     // A stored index that is not a world (edited store, old build) is treated as absent.
-    const int stored = SaveData::GetInt(Store(), LevelKey, LoaderSceneIndex);
-    s.CurrentSceneIndex = IsWorldSceneIndex(stored) ? stored : LoaderSceneIndex;
-    AnalyticsManager::Initialise();
+    const int stored = SaveData::GetInt(engine.GetPrefs(), LevelKey, LoaderSceneIndex);
+    s.CurrentSceneIndex = IsWorldSceneIndex(engine, stored) ? stored : LoaderSceneIndex;
+    AnalyticsManager::Initialise(engine);
     s.WorldKey = WorldKeyFor(s.CurrentSceneIndex);
     // Made to survive scene loads at once rather than at start: a first load from another
     // loader object's start would otherwise replace the loader scene with the hub still in it.
@@ -50,13 +57,13 @@ void LevelLoad::OnCreate() {
 }
 
 void LevelLoad::OnStart() {
-    auto& s = Static();
-    const auto stored = SaveData::GetDateTime(Store(), QuitTimeKey);
+    auto& s = Static(GetEngine());
+    const auto stored = SaveData::GetDateTime(GetEngine().GetPrefs(), QuitTimeKey);
     s.QuitTime = stored ? *stored : GetEngine().GetClock().Now();
 }
 
 void LevelLoad::OnDestroy() {
-    auto& s = Static();
+    auto& s = Static(GetEngine());
     if (!s.instance) {
         s.instance.Reset();
         s.changingWorld = false;
@@ -64,32 +71,40 @@ void LevelLoad::OnDestroy() {
 }
 
 void LevelLoad::OnAppFocus(bool focused) {
-    if (!focused) CallSave(false);
+    if (!focused) CallSave(GetEngine(), false);
 }
 
 void LevelLoad::OnAppPause(bool paused) {
-    if (paused) CallSave(false);
+    if (paused) CallSave(GetEngine(), false);
 }
 
 void LevelLoad::OnAppQuit() {
     // One commit for the whole quit moment: the listeners' values and the quit time together.
-    auto& s = Static();
+    auto& s = Static(GetEngine());
     if (!s.OnSaveData.Empty()) s.OnSaveData.Invoke();
-    SaveData::SetDateTime(Store(), QuitTimeKey, GetEngine().GetClock().Now());
+    SaveData::SetDateTime(GetEngine().GetPrefs(), QuitTimeKey, GetEngine().GetClock().Now());
     SaveCommits::Now(GetEngine());
 }
 
-void LevelLoad::CallSave(bool clear) {
-    auto& s = Static();
+void LevelLoad::CallSave(eng::Engine& engine, bool clear) {
+    auto& s = Static(engine);
     if (!s.OnSaveData.Empty()) s.OnSaveData.Invoke();
     if (clear) s.OnSaveData.Clear();
-    SaveCommits::Now(eng::Engine::Get());
+    SaveCommits::Now(engine);
+}
+
+void LevelLoad::CallSave(bool clear) {
+    CallSave(*Static().engine, clear);
+}
+
+void LevelLoad::UpdateWorldKey(eng::Engine& engine) {
+    auto& s = Static(engine);
+    s.CurrentSceneIndex = Scenes::Get(engine).ActiveSceneIndex();
+    s.WorldKey = WorldKeyFor(s.CurrentSceneIndex);
 }
 
 void LevelLoad::UpdateWorldKey() {
-    auto& s = Static();
-    s.CurrentSceneIndex = Scenes::Get().ActiveSceneIndex();
-    s.WorldKey = WorldKeyFor(s.CurrentSceneIndex);
+    UpdateWorldKey(*Static().engine);
 }
 
 void LevelLoad::RegisterSceneReset(std::string name, std::function<void()> reset,
@@ -105,34 +120,35 @@ void LevelLoad::RegisterSceneReset(std::string name, std::function<void()> reset
     list.push_back(std::move(entry));
 }
 
-void LevelLoad::RunSceneResets() {
-    auto& list = Static().sceneResets;
+void LevelLoad::RunSceneResets(eng::Engine& engine) {
+    auto& list = Static(engine).sceneResets;
     std::erase_if(list, [](const auto& r) { return r.owner && !eng::ResolveHandle(r.owner); });
     const auto snapshot = list; // a reset may register another
     for (const auto& r : snapshot)
         if (!r.owner || eng::ResolveHandle(r.owner)) r.reset();
 }
 
-void LevelLoad::FireOnStart() {
-    auto& s = Static();
+void LevelLoad::FireOnStart(eng::Engine& engine) {
+    auto& s = Static(engine);
     s.startFired = true;
     if (!s.OnStart.Empty()) s.OnStart.Invoke();
 }
 
 void LevelLoad::FirstLoad(bool async) {
-    SceneLoader& scenes = Scenes::Get();
+    eng::Engine& engine = GetEngine();
+    SceneLoader& scenes = Scenes::Get(engine);
     if (scenes.ActiveSceneIndex() != LoaderSceneIndex || asyncLoad) return;
-    auto& s = Static();
+    auto& s = Static(engine);
     s.PreLevel = 0;
-    const int stored = SaveData::GetInt(Store(), LevelKey, 2);
-    s.CurrentSceneIndex = IsWorldSceneIndex(stored) ? stored : 2;
+    const int stored = SaveData::GetInt(engine.GetPrefs(), LevelKey, 2);
+    s.CurrentSceneIndex = IsWorldSceneIndex(engine, stored) ? stored : 2;
     s.WorldKey = WorldKeyFor(s.CurrentSceneIndex);
     if (async) {
         asyncLoad = scenes.LoadSceneAsync(s.CurrentSceneIndex, false);
         activationAllowed_ = false;
     } else {
         scenes.LoadScene(s.CurrentSceneIndex);
-        FireOnStart();
+        FireOnStart(engine);
     }
 }
 
@@ -140,7 +156,7 @@ void LevelLoad::AllowSceneActivation() {
     if (!asyncLoad || activationAllowed_) return;
     activationAllowed_ = true;
     asyncLoad->AllowActivation();
-    FireOnStart();
+    FireOnStart(GetEngine());
 }
 
 float LevelLoad::LoadingProgress() const {
@@ -150,19 +166,19 @@ float LevelLoad::LoadingProgress() const {
 }
 
 void LevelLoad::LoadLevel(int index) {
-    LevelLoad* hub = Instance();
     auto& s = Static();
+    eng::Engine& engine = *s.engine;
+    LevelLoad* hub = s.instance.Get();
     if (!hub || s.changingWorld) return;
-    const bool overworld = index == OverWorldIndex && index < Scenes::Get().SceneCount();
-    if (!IsWorldSceneIndex(index) && !overworld) return;
+    const bool overworld = index == OverWorldIndex && index < Scenes::Get(engine).SceneCount();
+    if (!IsWorldSceneIndex(engine, index) && !overworld) return;
     s.changingWorld = true;
     hub->StartRoutine(hub->WorldChange(index));
 }
 
-void LevelLoad::MakeSceneInert() {
+void LevelLoad::MakeSceneInert(eng::Engine& engine) {
     // What the old scene does after the save would land under the next world's keys: its timed
     // calls are cancelled and its objects hidden (which stops their routines) until it unloads.
-    eng::Engine& engine = eng::Engine::Get();
     const std::vector<eng::GameObject*> roots = engine.Roots();
     for (eng::GameObject* root : roots) {
         if (root->Scene() == eng::kPersistentScene || root->IsDestroyed()) continue;
@@ -179,35 +195,36 @@ void LevelLoad::MakeSceneInert() {
     for (eng::GameObject* root : roots)
         if (root->Scene() != eng::kPersistentScene && !root->IsDestroyed()) root->SetActive(false);
     // The persistent host keeps running across scenes, so its routines are stopped here.
-    RoutineHost::StopWorldRoutines();
+    RoutineHost::StopWorldRoutines(engine);
 }
 
 eng::Routine LevelLoad::WorldChange(int index) {
-    auto& s = Static();
-    ScreenCover::Cover(true, CoverDuration, 1.0f);
+    eng::Engine& engine = GetEngine();
+    auto& s = Static(engine);
+    ScreenCover::Cover(engine, true, CoverDuration, 1.0f);
     co_await eng::WaitSeconds{CoverDuration};
 
-    CallSave(true);
+    CallSave(engine, true);
     if (!s.OnSceneChange.Empty()) s.OnSceneChange.Invoke();
-    RunSceneResets();
+    RunSceneResets(engine);
     s.OnSceneChange.Clear();
     // The first world's start moment is over; listeners of a scene that goes must not be kept.
     s.OnStart.Clear();
-    MakeSceneInert();
+    MakeSceneInert(engine);
 
     s.PreLevel = CurrentLevel();
     s.CurrentSceneIndex = index;
     s.WorldKey = WorldKeyFor(index);
     if (index != OverWorldIndex) {
-        Store().SetInt(LevelKey, index);
-        SaveCommits::Request(eng::Engine::Get());
+        engine.GetPrefs().SetInt(LevelKey, index);
+        SaveCommits::Request(engine);
     }
 
-    const auto load = Scenes::Get().LoadSceneAsync(index, true);
+    const auto load = Scenes::Get(engine).LoadSceneAsync(index, true);
     while (load && !load->IsDone())
         co_await eng::NextFrame{};
 
-    ScreenCover::Cover(false, CoverDuration / 2, 1.0f);
+    ScreenCover::Cover(engine, false, CoverDuration / 2, 1.0f);
     co_await eng::WaitSeconds{CoverDuration / 2};
     s.changingWorld = false;
 }

@@ -18,6 +18,8 @@ class LevelLoad;
 class SceneLoadHandle;
 
 struct LevelLoadState {
+    explicit LevelLoadState(eng::Engine& owner) : engine(&owner) {}
+    eng::Engine* engine; // the engine this state belongs to
     int CurrentSceneIndex = 2;
     std::string WorldKey = "World_1";
     int PreLevel = 0;
@@ -47,6 +49,7 @@ public:
     static constexpr const char* LevelKey = "Level_";
     static constexpr const char* QuitTimeKey = "QuitTime_";
 
+    static LevelLoadState& Static(eng::Engine& engine);
     static LevelLoadState& Static(); // of the running engine
 
     static int CurrentSceneIndex() { return Static().CurrentSceneIndex; }
@@ -58,7 +61,8 @@ public:
     static eng::Event<>& OnSaveData() { return Static().OnSaveData; }
     static eng::Event<>& OnSceneChange() { return Static().OnSceneChange; }
     static bool IsChangingWorld() { return Static().changingWorld; }
-    static LevelLoad* Instance();
+    static LevelLoad* Instance(eng::Engine& engine);
+    static LevelLoad* Instance(); // of the running engine
 
     // Starts a world change to scene `index` on the live hub. Ignored without a hub, while another
     // world change runs, and for an index that is not a world or the overworld.
@@ -74,6 +78,7 @@ public:
                                    const eng::Handleable* owner = nullptr);
     // Scene indices of worlds: 2 up to the last index before the overworld.
     static bool IsWorldSceneIndex(int index);
+    static bool IsWorldSceneIndex(eng::Engine& engine, int index);
     static std::string WorldKeyFor(int sceneIndex) { return "World_" + std::to_string(sceneIndex - 1); }
 
     void FirstLoad(bool async);
@@ -89,9 +94,11 @@ public:
 
 private:
     eng::Routine WorldChange(int index);
-    static void RunSceneResets();
-    static void MakeSceneInert();
-    static void FireOnStart();
+    static void RunSceneResets(eng::Engine& engine);
+    static void MakeSceneInert(eng::Engine& engine);
+    static void FireOnStart(eng::Engine& engine);
+    static void CallSave(eng::Engine& engine, bool clear);
+    static void UpdateWorldKey(eng::Engine& engine);
 
     std::shared_ptr<SceneLoadHandle> asyncLoad;
     bool activationAllowed_ = false;

@@ -9,6 +9,7 @@
 #include "game/core/LevelLoad.h"
 #include "game/core/LoaderScreen.h"
 #include "game/core/ParticlePool.h"
+#include "game/core/PointRandomiser.h"
 #include "game/core/RoutineHost.h"
 #include "game/core/SaveKey.h"
 #include "game/core/SceneHelpers.h"
@@ -23,6 +24,9 @@
 namespace game {
 
 void RegisterCore(eng::Registry& r) {
+    r.Register<PointRandomiser>();
+    r.RegisterOp<PointRandomiser>("Randomise",
+                                  [](PointRandomiser& c, const eng::CallArg&) { c.Randomise(); });
     r.Register<LevelLoad>();
     r.Register<LoaderScreen>();
     r.Register<SaveKey>();

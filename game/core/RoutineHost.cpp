@@ -10,8 +10,7 @@ struct RoutineHostState {
 };
 } // namespace
 
-RoutineHost& RoutineHost::Instance() {
-    eng::Engine& engine = eng::Engine::Get();
+RoutineHost& RoutineHost::Instance(eng::Engine& engine) {
     auto& state = engine.State<RoutineHostState>();
     if (RoutineHost* live = state.instance.Get()) return *live;
     eng::GameObject* object = engine.CreateObject("RoutineHost");
@@ -21,13 +20,12 @@ RoutineHost& RoutineHost::Instance() {
     return *host;
 }
 
-eng::RoutineHandle RoutineHost::RunRoutine(eng::Routine routine) {
-    return Instance().StartRoutine(std::move(routine));
+eng::RoutineHandle RoutineHost::RunRoutine(eng::Engine& engine, eng::Routine routine) {
+    return Instance(engine).StartRoutine(std::move(routine));
 }
 
-void RoutineHost::StopWorldRoutines() {
-    if (RoutineHost* live = eng::Engine::Get().State<RoutineHostState>().instance.Get())
-        live->StopAllRoutines();
+void RoutineHost::StopWorldRoutines(eng::Engine& engine) {
+    if (RoutineHost* live = engine.State<RoutineHostState>().instance.Get()) live->StopAllRoutines();
 }
 
 void RoutineHost::OnDestroy() {

@@ -11,10 +11,10 @@ namespace game {
 
 class RoutineHost : public eng::Component {
 public:
-    static RoutineHost& Instance();
-    static eng::RoutineHandle RunRoutine(eng::Routine routine);
+    static RoutineHost& Instance(eng::Engine& engine);
+    static eng::RoutineHandle RunRoutine(eng::Engine& engine, eng::Routine routine);
     // Stops every routine of the live host (creates none).
-    static void StopWorldRoutines();
+    static void StopWorldRoutines(eng::Engine& engine);
 
     void OnDestroy() override;
 };

@@ -78,8 +78,12 @@ Scenes::Scenes(eng::Engine& engine) {
         loader_ = std::make_unique<BookkeepingLoader>(engine);
 }
 
+SceneLoader& Scenes::Get(eng::Engine& engine) {
+    return engine.State<Scenes>().Loader();
+}
+
 SceneLoader& Scenes::Get() {
-    return eng::Engine::Get().State<Scenes>().Loader();
+    return Get(eng::Engine::Get());
 }
 
 void Scenes::Bind(std::unique_ptr<SceneLoader> loader) {

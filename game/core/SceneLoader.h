@@ -31,6 +31,7 @@ public:
 class Scenes {
 public:
     explicit Scenes(eng::Engine& engine);
+    static SceneLoader& Get(eng::Engine& engine);
     static SceneLoader& Get(); // of the running engine
     static void Bind(std::unique_ptr<SceneLoader> loader);
     SceneLoader& Loader() { return *loader_; }

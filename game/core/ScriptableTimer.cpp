@@ -15,24 +15,23 @@ void ScriptableTimer::Fields(eng::FieldVisitor& v) {
     v.Value("repeatDuration", repeatDuration);
 }
 
-bool ScriptableTimer::IsStarted() const {
+bool ScriptableTimer::IsStarted(eng::Engine& engine) const {
     // A start that cannot be read counts as none, so the next StartTimer writes a fresh one
     // instead of leaving the timer stuck at "just started" for good.
-    return SaveData::GetDateTime(eng::Engine::Get().GetPrefs(), StartKey()).has_value();
+    return SaveData::GetDateTime(engine.GetPrefs(), StartKey()).has_value();
 }
 
-eng::DateTime ScriptableTimer::StartTime() const {
-    eng::Engine& engine = eng::Engine::Get();
+eng::DateTime ScriptableTimer::StartTime(eng::Engine& engine) const {
     const auto stored = SaveData::GetDateTime(engine.GetPrefs(), StartKey());
     return stored ? *stored : engine.GetClock().Now();
 }
 
-void ScriptableTimer::SetStartTime(eng::DateTime start) {
-    SaveData::SetDateTime(eng::Engine::Get().GetPrefs(), StartKey(), start);
+void ScriptableTimer::SetStartTime(eng::Engine& engine, eng::DateTime start) {
+    SaveData::SetDateTime(engine.GetPrefs(), StartKey(), start);
 }
 
-double ScriptableTimer::Elapsed() const {
-    return eng::Engine::Get().GetClock().Now().SecondsSince(StartTime());
+double ScriptableTimer::Elapsed(eng::Engine& engine) const {
+    return engine.GetClock().Now().SecondsSince(StartTime(engine));
 }
 
 double ScriptableTimer::DurationAt(double duration, bool repeat, double repeatDuration, double elapsed) {
@@ -42,21 +41,21 @@ double ScriptableTimer::DurationAt(double duration, bool repeat, double repeatDu
     return duration + periods * repeatDuration;
 }
 
-double ScriptableTimer::Duration() const {
-    return DurationAt(duration, repeat, repeatDuration, Elapsed());
+double ScriptableTimer::Duration(eng::Engine& engine) const {
+    return DurationAt(duration, repeat, repeatDuration, Elapsed(engine));
 }
 
-double ScriptableTimer::Remaining() const {
-    const double elapsed = Elapsed();
+double ScriptableTimer::Remaining(eng::Engine& engine) const {
+    const double elapsed = Elapsed(engine);
     return DurationAt(duration, repeat, repeatDuration, elapsed) - elapsed;
 }
 
-void ScriptableTimer::StartTimer(bool force) {
-    if (!IsStarted() || force) SetStartTime(eng::Engine::Get().GetClock().Now());
+void ScriptableTimer::StartTimer(eng::Engine& engine, bool force) {
+    if (!IsStarted(engine) || force) SetStartTime(engine, engine.GetClock().Now());
 }
 
-void ScriptableTimer::Clear() {
-    eng::Engine::Get().GetPrefs().DeleteKey(StartKey());
+void ScriptableTimer::Clear(eng::Engine& engine) {
+    engine.GetPrefs().DeleteKey(StartKey());
 }
 
 } // namespace game

@@ -25,7 +25,7 @@ void ScriptableTimerDisplayer::Fields(eng::FieldVisitor& v) {
 void ScriptableTimerDisplayer::OnUpdate() {
     const ScriptableTimer* t = timer.Get();
     if (!t) return;
-    std::string next = Format(t->Remaining());
+    std::string next = Format(t->Remaining(GetEngine()));
     if (next == shown) return;
     shown = std::move(next);
     ui::SetText(text, shown);

@@ -8,9 +8,8 @@
 
 namespace game {
 
-bool ScriptableURL::Open() const {
-    eng::Engine* engine = eng::Engine::Current();
-    return engine && device::OpenUrl(*engine, value);
+bool ScriptableURL::Open(eng::Engine& engine) const {
+    return device::OpenUrl(engine, value);
 }
 
 void ScriptableGroundRVButtonState::Fields(eng::FieldVisitor& v) {

@@ -11,6 +11,10 @@
 #include "engine/content/Registry.h"
 #include "engine/core/Event.h"
 
+namespace eng {
+class Engine;
+}
+
 namespace game {
 
 template <class T> class ScriptableValue : public eng::Asset {
@@ -43,7 +47,7 @@ public:
 class ScriptableURL : public ScriptableString {
 public:
     // Opens the text as a web address; only https (and app-store) addresses are opened.
-    bool Open() const;
+    bool Open(eng::Engine& engine) const;
 };
 
 // Which of the two ground boosts may be offered.

@@ -14,13 +14,13 @@ struct ScreenCoverState {
 };
 } // namespace
 
-ScreenCover* ScreenCover::Instance() {
-    eng::Engine* engine = eng::Engine::Current();
-    return engine ? engine->State<ScreenCoverState>().instance.Get() : nullptr;
+ScreenCover* ScreenCover::Instance(eng::Engine& engine) {
+    auto* state = engine.FindState<ScreenCoverState>();
+    return state ? state->instance.Get() : nullptr;
 }
 
-void ScreenCover::Cover(bool Activate, float Duration, float MaxAlpha) {
-    if (ScreenCover* cover = Instance(); cover && cover->IsActiveAndEnabled())
+void ScreenCover::Cover(eng::Engine& engine, bool Activate, float Duration, float MaxAlpha) {
+    if (ScreenCover* cover = Instance(engine); cover && cover->IsActiveAndEnabled())
         cover->StartRoutine(cover->Fade(Activate, Duration, MaxAlpha));
 }
 

@@ -16,8 +16,8 @@ public:
     // Fades the live cover towards MaxAlpha (Activate) or to transparent, over Duration seconds of
     // scaled time. Concurrent fades are not cancelled: the last to write in a frame wins. Does
     // nothing when no cover exists.
-    static void Cover(bool Activate, float Duration, float MaxAlpha);
-    static ScreenCover* Instance();
+    static void Cover(eng::Engine& engine, bool Activate, float Duration, float MaxAlpha);
+    static ScreenCover* Instance(eng::Engine& engine);
 
     void Fields(eng::FieldVisitor& v) override;
     void OnCreate() override;

@@ -16,50 +16,74 @@ struct SettingState {
     std::string version = "1.0";
 };
 
-bool Read(const char* key) {
-    return SaveData::GetBool(eng::Engine::Get().GetPrefs(), key, true);
+bool Read(eng::Engine& engine, const char* key) {
+    return SaveData::GetBool(engine.GetPrefs(), key, true);
 }
 
 // Stored at once and committed at the end of the frame: a switch the player flipped must not come
 // back after a kill, and flipping several in a frame is one commit.
-void Write(const char* key, bool on) {
-    eng::Engine& engine = eng::Engine::Get();
+void Write(eng::Engine& engine, const char* key, bool on) {
     SaveData::SetBool(engine.GetPrefs(), key, on);
     SaveCommits::Request(engine);
 }
 } // namespace
 
-bool Setting::IsVibrating() {
-    return Read(VibrationKey);
+bool Setting::IsVibrating(eng::Engine& engine) {
+    return Read(engine, VibrationKey);
 }
-void Setting::SetVibrating(bool on) {
-    Write(VibrationKey, on);
+void Setting::SetVibrating(eng::Engine& engine, bool on) {
+    Write(engine, VibrationKey, on);
 }
-bool Setting::IsSoundOn() {
-    return Read(SoundKey);
+bool Setting::IsSoundOn(eng::Engine& engine) {
+    return Read(engine, SoundKey);
 }
-void Setting::SetSoundOn(bool on) {
-    Write(SoundKey, on);
+void Setting::SetSoundOn(eng::Engine& engine, bool on) {
+    Write(engine, SoundKey, on);
 }
-bool Setting::IsMusicOn() {
-    return Read(MusicKey);
+bool Setting::IsMusicOn(eng::Engine& engine) {
+    return Read(engine, MusicKey);
 }
-void Setting::SetMusicOn(bool on) {
-    Write(MusicKey, on);
-    auto& toggled = MusicToggled();
+void Setting::SetMusicOn(eng::Engine& engine, bool on) {
+    Write(engine, MusicKey, on);
+    auto& toggled = MusicToggled(engine);
     if (!toggled.Empty()) toggled.Invoke(on);
 }
+eng::Event<bool>& Setting::MusicToggled(eng::Engine& engine) {
+    return engine.State<SettingState>().musicToggled;
+}
+std::string& Setting::ApplicationVersion(eng::Engine& engine) {
+    return engine.State<SettingState>().version;
+}
+void Setting::Vibrate(eng::Engine& engine, int milliseconds) {
+    if (IsVibrating(engine)) device::Vibrate(engine, milliseconds);
+}
 
+bool Setting::IsVibrating() {
+    return IsVibrating(eng::Engine::Get());
+}
+void Setting::SetVibrating(bool on) {
+    SetVibrating(eng::Engine::Get(), on);
+}
+bool Setting::IsSoundOn() {
+    return IsSoundOn(eng::Engine::Get());
+}
+void Setting::SetSoundOn(bool on) {
+    SetSoundOn(eng::Engine::Get(), on);
+}
+bool Setting::IsMusicOn() {
+    return IsMusicOn(eng::Engine::Get());
+}
+void Setting::SetMusicOn(bool on) {
+    SetMusicOn(eng::Engine::Get(), on);
+}
 eng::Event<bool>& Setting::MusicToggled() {
-    return eng::Engine::Get().State<SettingState>().musicToggled;
+    return MusicToggled(eng::Engine::Get());
 }
-
 std::string& Setting::ApplicationVersion() {
-    return eng::Engine::Get().State<SettingState>().version;
+    return ApplicationVersion(eng::Engine::Get());
 }
-
 void Setting::Vibrate(int milliseconds) {
-    if (IsVibrating()) device::Vibrate(eng::Engine::Get(), milliseconds);
+    Vibrate(eng::Engine::Get(), milliseconds);
 }
 
 void Setting::Fields(eng::FieldVisitor& v) {
@@ -79,13 +103,14 @@ void Setting::Fields(eng::FieldVisitor& v) {
 void Setting::OnCreate() {
     IsOpen = false;
     ShowIcons();
-    ui::SetText(versionText, "v" + ApplicationVersion());
+    ui::SetText(versionText, "v" + ApplicationVersion(GetEngine()));
 }
 
 void Setting::ShowIcons() {
-    ui::SetSprite(VibrationIcon, IsVibrating() ? VibrateOn : VibrateOff);
-    ui::SetSprite(SoundIcon, IsSoundOn() ? SoundOn : SoundOff);
-    ui::SetSprite(MusicIcon, IsMusicOn() ? MusicOn : MusicOff);
+    eng::Engine& engine = GetEngine();
+    ui::SetSprite(VibrationIcon, IsVibrating(engine) ? VibrateOn : VibrateOff);
+    ui::SetSprite(SoundIcon, IsSoundOn(engine) ? SoundOn : SoundOff);
+    ui::SetSprite(MusicIcon, IsMusicOn(engine) ? MusicOn : MusicOff);
 }
 
 void Setting::OnGearClick() {
@@ -103,17 +128,17 @@ void Setting::OnCloseButtonClicked() {
 }
 
 void Setting::OnVibrateClick() {
-    SetVibrating(!IsVibrating());
+    SetVibrating(GetEngine(), !IsVibrating(GetEngine()));
     ShowIcons();
 }
 
 void Setting::OnMusicClick() {
-    SetMusicOn(!IsMusicOn());
+    SetMusicOn(GetEngine(), !IsMusicOn(GetEngine()));
     ShowIcons();
 }
 
 void Setting::OnSoundClick() {
-    SetSoundOn(!IsSoundOn());
+    SetSoundOn(GetEngine(), !IsSoundOn(GetEngine()));
     ShowIcons();
 }
 

@@ -19,17 +19,28 @@ public:
     static constexpr const char* SoundKey = "Sound";
     static constexpr const char* MusicKey = "Music";
 
+    // The switches of `engine`'s store.
+    static bool IsVibrating(eng::Engine& engine);
+    static void SetVibrating(eng::Engine& engine, bool on);
+    static bool IsSoundOn(eng::Engine& engine);
+    static void SetSoundOn(eng::Engine& engine, bool on);
+    static bool IsMusicOn(eng::Engine& engine);
+    static void SetMusicOn(eng::Engine& engine, bool on); // also tells MusicToggled
+    static eng::Event<bool>& MusicToggled(eng::Engine& engine);
+    // The version text shown on the panel; the program sets it.
+    static std::string& ApplicationVersion(eng::Engine& engine);
+    // A one-shot haptic pulse, only while vibration is on.
+    static void Vibrate(eng::Engine& engine, int milliseconds);
+
+    // The same class-wide switches of the running engine, for code that holds no engine.
     static bool IsVibrating();
     static void SetVibrating(bool on);
     static bool IsSoundOn();
     static void SetSoundOn(bool on);
     static bool IsMusicOn();
-    static void SetMusicOn(bool on); // also tells MusicToggled
+    static void SetMusicOn(bool on);
     static eng::Event<bool>& MusicToggled();
-    // The version text shown on the panel; the program sets it.
     static std::string& ApplicationVersion();
-
-    // A one-shot haptic pulse, only while vibration is on.
     static void Vibrate(int milliseconds);
 
     eng::Ref<eng::Image> VibrationIcon, SoundIcon, MusicIcon;

@@ -73,7 +73,7 @@ protected:
         std::vector<std::string> names;
         for (const auto& e : test::DesignEvents(eng::Engine::Get(), "RetentionDay:"))
             names.push_back(e.name);
-        days = RetentionEvent::DaysPassed();
+        days = RetentionEvent::DaysPassed(engine);
         prefs = std::move(*test::CopyPrefs(engine.GetPrefs()));
         return names;
     }

@@ -71,7 +71,7 @@ TEST_F(SoundEvents, SequencePositionOutsideItsListIsTakenRoundFirst) {
         SCOPED_TRACE(k.start);
         auto* e = Sequence("Seq" + std::to_string(k.start), Clips({a, b, c}));
         e->CurrentIndex = k.start;
-        eng::AudioClip* clip = e->GetClip();
+        eng::AudioClip* clip = e->GetClip(*engine);
         ASSERT_NE(clip, nullptr);
         EXPECT_EQ(clip->Name(), k.first);
         EXPECT_EQ(e->CurrentIndex, k.next);
@@ -83,9 +83,9 @@ TEST_F(SoundEvents, EmptyListsPlayNothing) {
     auto* seq = Sequence("NoSteps", {});
     seq->CurrentIndex = 2;
     auto* rnd = Randomly("NoSplash", {});
-    EXPECT_EQ(seq->GetClip(), nullptr);
+    EXPECT_EQ(seq->GetClip(*engine), nullptr);
     EXPECT_EQ(seq->CurrentIndex, 0);
-    EXPECT_EQ(rnd->GetClip(), nullptr);
+    EXPECT_EQ(rnd->GetClip(*engine), nullptr);
     seq->PlayClip();
     rnd->PlayClip();
     Single("Missing", nullptr)->PlayClip();
@@ -101,7 +101,7 @@ TEST_F(SoundEvents, RandomStaysInItsSetAndFollowsTheEngineSeed) {
         auto* splash = Randomly("Splash", Clips({a, b, c}));
         std::vector<std::string> names;
         for (int i = 0; i < 300; ++i)
-            names.push_back(splash->GetClip()->Name());
+            names.push_back(splash->GetClip(*engine)->Name());
         // The choice is the engine's whole-number draw over the list, nothing else.
         eng::Random reference(seed);
         for (int i = 0; i < 300; ++i)

@@ -10,7 +10,7 @@ class ProximitySound : public AudioTest {
 protected:
     ProximitySound() {
         player = engine->CreateObject("Player");
-        SFXPlayer::SetPlayerLocator([this]() -> const eng::GameObject* { return player.Get(); });
+        SFXPlayer::SetPlayerLocator(*engine, [this]() -> const eng::GameObject* { return player.Get(); });
         Manager();
         bubble = Single("BubbleSound", Clip("Bubble", 0.2f));
     }
@@ -76,7 +76,7 @@ TEST_F(ProximitySound, NothingPlaysWithoutAPlayer) {
     Frames(5);
     EXPECT_TRUE(mixer.order.empty());
     EXPECT_TRUE(sfx->Enabled());
-    SFXPlayer::SetPlayerLocator(nullptr);
+    SFXPlayer::SetPlayerLocator(*engine, nullptr);
     Frames(5);
     EXPECT_TRUE(mixer.order.empty());
 }

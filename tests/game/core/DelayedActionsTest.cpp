@@ -22,10 +22,9 @@ struct Recorder : eng::Component {
 class DelayedActionsTest : public ::testing::Test {
 protected:
     DelayedActionsTest() {
-        engine.State<eng::Registry>().RegisterOp<Recorder>(
-            "Log", [](Recorder& r, const eng::CallArg& a) {
-                r.calls.emplace_back(a.AsInt(), r.GetEngine().GetTime().frame);
-            });
+        engine.State<eng::Registry>().RegisterOp<Recorder>("Log", [](Recorder& r, const eng::CallArg& a) {
+            r.calls.emplace_back(a.AsInt(), r.GetEngine().GetTime().frame);
+        });
         target = engine.CreateObject("Target")->AddComponent<Recorder>();
     }
     eng::WiredCallList Call(int id) {
@@ -126,16 +125,16 @@ eng::Routine WaitThen(float s, int& out) {
 TEST(RoutineHostTest, HostsRoutinesAcrossSceneUnloadsAndRecreatesItself) {
     eng::Engine engine;
     int done = 0;
-    RoutineHost::RunRoutine(WaitThen(0.5f, done));
-    RoutineHost* first = &RoutineHost::Instance();
+    RoutineHost::RunRoutine(engine, WaitThen(0.5f, done));
+    RoutineHost* first = &RoutineHost::Instance(engine);
     engine.UnloadSceneObjects(engine.ActiveScene());
     engine.Run(40, kFrame);
     EXPECT_EQ(done, 1);
-    EXPECT_EQ(&RoutineHost::Instance(), first);
+    EXPECT_EQ(&RoutineHost::Instance(engine), first);
 
     engine.Destroy(&first->Object());
     engine.Step(kFrame);
-    RoutineHost::RunRoutine(WaitThen(0.1f, done));
+    RoutineHost::RunRoutine(engine, WaitThen(0.1f, done));
     engine.Run(10, kFrame);
     EXPECT_EQ(done, 2);
 }

@@ -78,7 +78,7 @@ protected:
         LevelLoad::LoadLevel(index);
         Seconds(1.5f);
     }
-    float CoverAlpha() const { return game::ScreenCover::Instance()->Alpha; }
+    float CoverAlpha() const { return game::ScreenCover::Instance(*engine)->Alpha; }
 
     std::unique_ptr<eng::Engine> engine;
     test::FakeScenes* scenes = nullptr;
@@ -318,19 +318,19 @@ TEST_F(HubTest, HostRoutinesOutliveTheirStarterButNeverWriteIntoTheNextWorld) {
     Boot();
     EnterFirstWorld();
     auto* starter = engine->CreateObject("Starter");
-    game::RoutineHost::RunRoutine(HostPayout("Kept", 0.2f));
+    game::RoutineHost::RunRoutine(*engine, HostPayout("Kept", 0.2f));
     engine->Destroy(starter);
     Seconds(0.3f);
     EXPECT_TRUE(Prefs().HasKey("World_1Kept")) << "the host's work outlives whoever started it";
 
-    game::RoutineHost::RunRoutine(HostPayout("Payout", 0.5f)); // due after the key switch at 0.35 s
+    game::RoutineHost::RunRoutine(*engine, HostPayout("Payout", 0.5f)); // due after the key switch at 0.35 s
     LevelLoad::LoadLevel(3);
     Seconds(2.0f);
     EXPECT_EQ(LevelLoad::WorldKey(), "World_2");
     EXPECT_FALSE(Prefs().HasKey("World_2Payout"));
 
     // The host still serves the new world.
-    game::RoutineHost::RunRoutine(HostPayout("Next", 0.1f));
+    game::RoutineHost::RunRoutine(*engine, HostPayout("Next", 0.1f));
     Seconds(0.2f);
     EXPECT_TRUE(Prefs().HasKey("World_2Next"));
 }

@@ -65,12 +65,12 @@ TEST(ScriptableValues, UrlOpensOnlyWebAndStoreAddresses) {
     for (const char* ok :
          {"https://example.org/page?x=1", "HTTPS://EXAMPLE.ORG", "market://details?id=a.b"}) {
         url.value = ok;
-        EXPECT_TRUE(url.Open()) << ok;
+        EXPECT_TRUE(url.Open(engine)) << ok;
     }
     for (const char* bad : {"http://example.org", "file:///etc/passwd", "javascript:alert(1)", "https://",
                             "https://a.org/x y", "https://a.org/;rm -rf ~", "", "mailto:a@b.c"}) {
         url.value = bad;
-        EXPECT_FALSE(url.Open()) << bad;
+        EXPECT_FALSE(url.Open(engine)) << bad;
     }
     EXPECT_EQ(engine.State<eng::UrlOpener>().Opened().size(), 3u);
 }

@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "engine/core/Engine.h"
+#include "engine/ui/Text.h"
 #include "game/core/LevelLoad.h"
 #include "game/core/SaveData.h"
 #include "game/core/ScriptableTimer.h"
 #include "game/core/ScriptableTimerDisplayer.h"
 #include "game/core/Timer.h"
-#include "engine/ui/Text.h"
 
 using game::SaveData;
 
@@ -155,42 +155,42 @@ TEST_F(WallTimerTest, PeriodsAndRemainingTime) {
     };
     for (const Case& c : cases) {
         auto t = Make(c.duration, c.repeat, c.repeatDuration);
-        t.SetStartTime(kNow.AddSeconds(-c.elapsed));
+        t.SetStartTime(engine, kNow.AddSeconds(-c.elapsed));
         SCOPED_TRACE(testing::Message()
                      << c.duration << "/" << c.repeat << "/" << c.repeatDuration << " at " << c.elapsed);
-        EXPECT_NEAR(t.Elapsed(), c.elapsed, 1e-6);
-        EXPECT_NEAR(t.Duration(), c.expectDuration, 1e-6);
-        EXPECT_NEAR(t.Remaining(), c.expectRemaining, 1e-6);
-        EXPECT_EQ(t.IsFinished(), c.finished);
+        EXPECT_NEAR(t.Elapsed(engine), c.elapsed, 1e-6);
+        EXPECT_NEAR(t.Duration(engine), c.expectDuration, 1e-6);
+        EXPECT_NEAR(t.Remaining(engine), c.expectRemaining, 1e-6);
+        EXPECT_EQ(t.IsFinished(engine), c.finished);
     }
 }
 
 TEST_F(WallTimerTest, StartYearsAgoIsComputedInOneStep) {
     auto t = Make(60, true, 30);
-    t.SetStartTime(kNow.AddSeconds(-1e9));
-    const double remaining = t.Remaining();
+    t.SetStartTime(engine, kNow.AddSeconds(-1e9));
+    const double remaining = t.Remaining(engine);
     EXPECT_GE(remaining, 0.0);
     EXPECT_LT(remaining, 30.0);
-    t.SetStartTime(eng::DateTime::MinValue());
-    EXPECT_GE(t.Remaining(), 0.0);
-    EXPECT_LT(t.Remaining(), 30.0);
+    t.SetStartTime(engine, eng::DateTime::MinValue());
+    EXPECT_GE(t.Remaining(engine), 0.0);
+    EXPECT_LT(t.Remaining(engine), 30.0);
 }
 
 TEST_F(WallTimerTest, StartingClearingAndUnstartedReadings) {
     auto t = Make(3600, false, 0);
-    EXPECT_FALSE(t.IsStarted());
-    EXPECT_NEAR(t.Elapsed(), 0.0, 1e-9); // reads as just started
-    EXPECT_NEAR(t.Remaining(), 3600.0, 1e-9);
+    EXPECT_FALSE(t.IsStarted(engine));
+    EXPECT_NEAR(t.Elapsed(engine), 0.0, 1e-9); // reads as just started
+    EXPECT_NEAR(t.Remaining(engine), 3600.0, 1e-9);
 
-    t.StartTimer(false);
+    t.StartTimer(engine, false);
     EXPECT_EQ(Prefs().GetString("DailyGem_timerStart"), "2026-05-10T14:00:00.000");
     Clock().Advance(600);
-    t.StartTimer(false); // already running: kept
-    EXPECT_NEAR(t.Elapsed(), 600.0, 1e-6);
-    t.StartTimer(true);
-    EXPECT_NEAR(t.Elapsed(), 0.0, 1e-6);
-    t.Clear();
-    EXPECT_FALSE(t.IsStarted());
+    t.StartTimer(engine, false); // already running: kept
+    EXPECT_NEAR(t.Elapsed(engine), 600.0, 1e-6);
+    t.StartTimer(engine, true);
+    EXPECT_NEAR(t.Elapsed(engine), 0.0, 1e-6);
+    t.Clear(engine);
+    EXPECT_FALSE(t.IsStarted(engine));
 }
 
 TEST_F(WallTimerTest, UnreadableStoredStartCountsAsAbsentAndTheNextStartRewritesIt) {
@@ -205,14 +205,14 @@ TEST_F(WallTimerTest, UnreadableStoredStartCountsAsAbsentAndTheNextStartRewrites
         SCOPED_TRACE(i);
         auto t = Make(3600, false, 0);
         stored[i](Prefs());
-        EXPECT_FALSE(t.IsStarted());
-        EXPECT_NEAR(t.Remaining(), 3600.0, 1e-9);
-        t.StartTimer(false);
-        EXPECT_TRUE(t.IsStarted());
+        EXPECT_FALSE(t.IsStarted(engine));
+        EXPECT_NEAR(t.Remaining(engine), 3600.0, 1e-9);
+        t.StartTimer(engine, false);
+        EXPECT_TRUE(t.IsStarted(engine));
         EXPECT_EQ(Prefs().GetString("DailyGem_timerStart"), SaveData::FormatDateTime(Clock().Now()));
         Clock().Advance(3601);
-        EXPECT_TRUE(t.IsFinished()) << "the rewritten start runs out";
-        t.Clear();
+        EXPECT_TRUE(t.IsFinished(engine)) << "the rewritten start runs out";
+        t.Clear(engine);
     }
 }
 
@@ -225,7 +225,7 @@ TEST_F(WallTimerTest, DisplayerShowsHoursWithinTheDay) {
     EXPECT_EQ(ScriptableTimerDisplayer::Format(NAN), "00:00:00");
 
     auto asset = Make(60, true, 30);
-    asset.StartTimer(true);
+    asset.StartTimer(engine, true);
     auto* shown = engine.CreateObject("Display")->AddComponent<ScriptableTimerDisplayer>();
     shown->text = label;
     shown->timer = &asset;

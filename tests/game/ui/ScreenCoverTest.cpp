@@ -25,12 +25,12 @@ protected:
 } // namespace
 
 TEST_F(ScreenCoverTest, FadesEndExactlyAtTheirTarget) {
-    ScreenCover::Cover(true, 0.3f, 0.4f);
+    ScreenCover::Cover(engine, true, 0.3f, 0.4f);
     engine.Run(30, kFrame);
     EXPECT_FLOAT_EQ(cover->Alpha, 0.4f);
     EXPECT_FLOAT_EQ(image->color.w, 0.4f);
 
-    ScreenCover::Cover(false, 0.2f, 0.4f);
+    ScreenCover::Cover(engine, false, 0.2f, 0.4f);
     engine.Step(kFrame);
     EXPECT_GT(cover->Alpha, 0.0f);
     EXPECT_LT(cover->Alpha, 0.4f);
@@ -42,18 +42,18 @@ TEST_F(ScreenCoverTest, FadesEndExactlyAtTheirTarget) {
 }
 
 TEST_F(ScreenCoverTest, ZeroDurationJumpsToTheTarget) {
-    ScreenCover::Cover(true, 0.0f, 1.0f);
+    ScreenCover::Cover(engine, true, 0.0f, 1.0f);
     EXPECT_FLOAT_EQ(cover->Alpha, 1.0f);
-    ScreenCover::Cover(false, -1.0f, 1.0f);
+    ScreenCover::Cover(engine, false, -1.0f, 1.0f);
     EXPECT_FLOAT_EQ(cover->Alpha, 0.0f);
 }
 
 TEST_F(ScreenCoverTest, SurvivesSceneUnloadAndIsForgottenWhenDestroyed) {
     engine.UnloadSceneObjects(engine.ActiveScene());
-    ASSERT_EQ(ScreenCover::Instance(), cover);
+    ASSERT_EQ(ScreenCover::Instance(engine), cover);
     engine.Destroy(&cover->Object());
     engine.Step(kFrame);
-    EXPECT_EQ(ScreenCover::Instance(), nullptr);
-    ScreenCover::Cover(true, 0.35f, 1.0f); // no cover: nothing happens
+    EXPECT_EQ(ScreenCover::Instance(engine), nullptr);
+    ScreenCover::Cover(engine, true, 0.35f, 1.0f); // no cover: nothing happens
     engine.Step(kFrame);
 }

@@ -1,0 +1,53 @@
+#include "app/autoplay/PlaySession.h"
+
+#include "app/EngineBindings.h"
+#include "app/Registrations.h"
+#include "engine/content/ContentLibrary.h"
+#include "engine/scene/SceneManager.h"
+#include "game/core/LevelLoad.h"
+
+namespace app::autoplay {
+
+PlaySession::PlaySession(PlaySessionConfig config) {
+    eng::EngineConfig ec;
+    ec.seed = config.seed;
+    ec.fixedStep = kFrame;
+    ec.prefs = std::move(config.prefs);
+    ec.clock = std::move(config.clock);
+    engine_ = std::make_unique<eng::Engine>(std::move(ec));
+    RegisterAll(*engine_);
+    BindScenes(*engine_);
+    auto& scenes = engine_->State<eng::SceneManager>();
+    auto& library = engine_->State<eng::ContentLibrary>();
+    if (!scenes.Mount(config.contentDir))
+        error_ = "the content folder " + config.contentDir.string() + " cannot be mounted";
+    for (const std::string& line : library.Report().Lines())
+        error_ += (error_.empty() ? "" : "\n") + line;
+    library.Report().onLine = [this](const std::string& line) {
+        error_ += (error_.empty() ? "" : "\n") + line;
+    };
+    ledger_ = std::make_unique<RunLedger>(*engine_);
+    if (config.steer) player_ = std::make_unique<AutoPlayer>(*engine_);
+    if (ok()) scenes.LoadScene(game::LevelLoad::LoaderSceneIndex);
+}
+
+PlaySession::~PlaySession() {
+    player_.reset();
+    ledger_.reset();
+    if (engine_) engine_->State<eng::ContentLibrary>().Report().onLine = nullptr;
+}
+
+uint64_t PlaySession::Play(double seconds) {
+    const auto frames = static_cast<uint64_t>(seconds / kFrame + 0.5);
+    uint64_t played = 0;
+    for (; played < frames && ledger_->Failure().empty() && ok(); ++played)
+        engine_->Step(kFrame);
+    return played;
+}
+
+bool PlaySession::Quit() {
+    engine_->SendAppQuit();
+    return engine_->GetPrefs().Save();
+}
+
+} // namespace app::autoplay

@@ -1,0 +1,29 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/autoplay/Soak.h"
+
+// One simulated hour of the soak, the store reopened every ten simulated minutes: the books hold
+// every frame, every session saves, the store opens again each time and memory stays flat (not
+// checked in sanitizer builds). The
+// day-long run is bench/soak (docs/autoplay.md).
+TEST(AutoplaySoak, OneSimulatedHourWithTheStoreReopened) {
+    char name[] = "/tmp/rk-soak-test-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    app::autoplay::SoakOptions o;
+    o.hours = 1.0;
+    o.reopenEvery = 600.0;
+    o.contentDir = RK_TEST_CONTENT_DIR;
+    o.dataDir = name;
+#if defined(__SANITIZE_ADDRESS__)
+    o.checkMemory = false; // the sanitizer keeps freed memory in quarantine
+#endif
+    const auto r = app::autoplay::RunSoak(o);
+    std::filesystem::remove_all(name);
+    EXPECT_TRUE(r.ok) << r.failure;
+    EXPECT_EQ(r.sessions, 6);
+    EXPECT_NEAR(r.playedSeconds, 3600.0, 0.1);
+    RecordProperty("wall_seconds", std::to_string(r.wallSeconds));
+}

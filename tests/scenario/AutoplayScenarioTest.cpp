@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/autoplay/AutoPlayer.h"
+#include "app/autoplay/RunLedger.h"
+#include "engine/core/Engine.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/ui/UiDriver.h"
+#include "game/aquarium/Aquarium.h"
+#include "game/cash/CashArea.h"
+#include "game/cash/CashStack.h"
+#include "game/customers/Cashier.h"
+#include "game/economy/CurrencyManager.h"
+#include "game/player/PlayerController.h"
+#include "scenario/support/WorldRun.h"
+
+namespace {
+
+using app::autoplay::AutoPlayer;
+using app::autoplay::Goal;
+using app::autoplay::RunLedger;
+using scenario::kFrame;
+
+// World 1 from the shipped content, played by the autoplay player with the books kept.
+class Autoplay : public ::testing::Test {
+protected:
+    void Start(std::unique_ptr<eng::MemoryPrefs> prefs) {
+        engine = scenario::StartRun(
+            std::move(prefs), [](eng::Engine& e) { return game::PlayerController::Instance(e) != nullptr; });
+        ASSERT_NE(Player(), nullptr) << "world 1 never came up";
+        ledger = std::make_unique<RunLedger>(*engine);
+        player = std::make_unique<AutoPlayer>(*engine);
+    }
+    void TearDown() override {
+        player.reset();
+        ledger.reset();
+    }
+    void Seconds(float s) { engine->Run(static_cast<int>(s * 60.0f + 0.5f), kFrame); }
+    game::PlayerController* Player() const { return game::PlayerController::Instance(*engine); }
+    int32_t Cash() const { return game::CurrencyManager::Instance(*engine)->GetAmount(game::ItemType::Cash); }
+
+    std::unique_ptr<eng::Engine> engine;
+    std::unique_ptr<RunLedger> ledger;
+    std::unique_ptr<AutoPlayer> player;
+};
+
+// A fresh start has the money for the first tank pad and nothing it may catch yet: the player
+// walks there on the joystick, stands while the pad drains, and the books show one unlock.
+TEST_F(Autoplay, FreshStartWalksToTheFirstPadAndPaysIt) {
+    Start(std::make_unique<eng::MemoryPrefs>());
+    ASSERT_EQ(Cash(), 100);
+    Seconds(60.0f);
+    const auto* pad = engine->Find("World1_Unlocks/TankPad_1")->GetComponent<game::CashArea>();
+    EXPECT_TRUE(pad->Closed);
+    EXPECT_EQ(Cash(), 100 - pad->Price);
+    EXPECT_EQ(ledger->Figures().unlockTimes.size(), 1u);
+    EXPECT_EQ(ledger->Failure(), "");
+    const nlohmann::ordered_json report = ledger->Report(engine->GetPrefs());
+    EXPECT_EQ(report["cash_spent"], pad->Price);
+    EXPECT_EQ(report["spots_unlocked"], 1);
+}
+
+// Cash on the pile is picked up first, and then it pays for the first two pads; the books count
+// the pile as earned.
+TEST_F(Autoplay, PicksUpThePileAndPaysWhatItAffords) {
+    auto prefs = std::make_unique<eng::MemoryPrefs>();
+    prefs->SetInt("World_1SavedCash", 245);
+    Start(std::move(prefs));
+    const auto* pile = engine->Find("World1_Unlocks/CashStack")->GetComponent<game::CashStack>();
+    Seconds(8.0f);
+    EXPECT_EQ(pile->CashAmount, 0) << "the pile comes first";
+    EXPECT_EQ(ledger->Figures().unlockTimes.size(), 0u);
+    for (int i = 0; i < 60 && ledger->Figures().unlockTimes.size() < 2; ++i)
+        Seconds(1.0f);
+    EXPECT_EQ(ledger->Figures().unlockTimes.size(), 2u);
+    const nlohmann::ordered_json report = ledger->Report(engine->GetPrefs());
+    EXPECT_GE(report["cash_earned"].get<int>(), 245);
+    EXPECT_GE(report["cash_spent"].get<int>(), 50 + 150);
+    EXPECT_EQ(Cash(), 100 + report["cash_earned"].get<int>() - report["cash_spent"].get<int>());
+    EXPECT_EQ(ledger->Failure(), "");
+}
+
+// With clown fish open to it, the player swims out to the sea and catches until the pack is full;
+// every catch is in the pack.
+TEST_F(Autoplay, CatchesInTheSeaUntilThePackIsFull) {
+    auto prefs = std::make_unique<eng::MemoryPrefs>();
+    prefs->SetInt("player_Level_", 1);
+    prefs->SetInt("World_1_TankSpot_1CashArea", 0); // the first tank is paid
+    Start(std::move(prefs));
+    for (int i = 0; i < 300 && Player()->HasStoreSpace(); ++i)
+        Seconds(1.0f);
+    EXPECT_FALSE(Player()->HasStoreSpace())
+        << "the pack never filled; goal " << GoalName(player->CurrentGoal());
+    EXPECT_GE(ledger->Figures().fishCaught, Player()->InventoryCapacity());
+    EXPECT_EQ(ledger->Failure(), "");
+}
+
+// A full pack goes to the open tank of its kind: the player swims back, walks up the shore and into
+// the aquarium, stands while the fish are poured, goes fishing again and comes back; the books
+// follow every fish from the pack into the tank and on to the buyers.
+TEST_F(Autoplay, PoursFullPacksIntoTheOpenTank) {
+    auto prefs = std::make_unique<eng::MemoryPrefs>();
+    prefs->SetInt("player_Level_", 1);
+    prefs->SetInt("World_1_TankSpot_1CashArea", 0);
+    Start(std::move(prefs));
+    Seconds(0.5f);
+    const auto* tank = engine->Find("World1_Tanks/Tank_1")->GetComponent<game::Aquarium>();
+    ASSERT_TRUE(tank->IsOpen());
+    for (int i = 0; i < 600 && ledger->Figures().fishPoured < 10; ++i)
+        Seconds(1.0f);
+    EXPECT_GE(ledger->Figures().fishPoured, 10) << "goal " << GoalName(player->CurrentGoal());
+    EXPECT_EQ(ledger->Failure(), "");
+}
+
+// Someone waits in line at the desk: the player walks into the desk's zone and stays while the
+// line lasts.
+TEST_F(Autoplay, StandsAtTheDeskWhileBuyersWaitInLine) {
+    Start(std::make_unique<eng::MemoryPrefs>());
+    game::Cashier* desk = engine->FindObjectOfType<game::Cashier>();
+    ASSERT_NE(desk, nullptr) << "world 1 has no cashier desk";
+    desk->GetCustomerIndex(); // a buyer took a place in the line
+    for (int i = 0; i < 60 && !desk->IsPlayerIn; ++i)
+        Seconds(1.0f);
+    EXPECT_TRUE(desk->IsPlayerIn) << "goal " << GoalName(player->CurrentGoal());
+    Seconds(5.0f);
+    EXPECT_TRUE(desk->IsPlayerIn) << "left the desk while the line lasted";
+    EXPECT_EQ(player->CurrentGoal(), Goal::Cashier);
+}
+
+// An open panel covers play: the player presses its close button, as a finger does.
+TEST_F(Autoplay, ClosesAnOpenPanel) {
+    Start(std::make_unique<eng::MemoryPrefs>());
+    player.reset(); // open the panel first, undisturbed
+    ASSERT_TRUE(eng::PressButton(*engine, "Hud/SettingsButton"));
+    Seconds(0.5f);
+    eng::GameObject* panel = engine->Find("Hud/SettingsPanel");
+    ASSERT_TRUE(panel->ActiveInHierarchy());
+    player = std::make_unique<AutoPlayer>(*engine);
+    Seconds(1.0f);
+    EXPECT_FALSE(panel->ActiveInHierarchy());
+}
+
+// The books catch money or fish that appear or vanish outside the game's own records.
+TEST_F(Autoplay, BrokenBooksAreReported) {
+    struct Case {
+        const char* name;
+        void (*tamper)(eng::Engine&);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"cash spent without a record",
+         [](eng::Engine& e) { game::CurrencyManager::Instance(e)->Spend(game::ItemType::Cash, 10, ""); },
+         "wallet 90 is not start 100"},
+        {"fish put in the pack without a catch",
+         [](eng::Engine& e) {
+             game::PlayerController::Instance(e)->AddToInventory(game::ItemType::ClownFish, 1);
+         },
+         "fish unaccounted for"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(std::make_unique<eng::MemoryPrefs>());
+        player.reset();
+        std::string told;
+        ledger->onFailure = [&](const std::string& what) { told = what; };
+        Seconds(2.5f); // the world's saved things are back
+        ASSERT_EQ(ledger->Failure(), "");
+        c.tamper(*engine);
+        Seconds(0.1f);
+        EXPECT_NE(ledger->Failure().find(c.message), std::string::npos) << ledger->Failure();
+        EXPECT_EQ(told, ledger->Failure());
+        TearDown();
+    }
+}
+
+} // namespace
