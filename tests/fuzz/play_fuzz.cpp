@@ -1,8 +1,9 @@
 // Play: world 1 entered through the loader, driven by a sequence decoded from the input — touches
 // going down, moving and lifting anywhere on (and off) the screen with up to three fingers, drags,
 // taps, the joystick held toward a place of the world (a sea area, a fish, a cash pile, a pad, a
-// zone, a gate) for a while, waits, pauses and focus changes with the device clock moved meanwhile,
-// and quitting, after which the game starts again from what the store had committed. The world
+// zone, a gate) for a while, the autoplay player for a while, waits, pauses and focus changes with
+// the device clock moved meanwhile, and quitting, after which the game starts again from what the
+// store had committed. The world
 // starts from a fresh store, or from one where the player may already hook the first kind of fish
 // and has cash to spend. The invariants are checked after every frame.
 #include <iterator>
@@ -12,6 +13,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include "app/autoplay/AutoPlayer.h"
 #include "engine/input/Input.h"
 #include "game/cash/CashArea.h"
 #include "game/cash/CashStack.h"
@@ -119,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         eng::Input& input = session->GetInput();
         const glm::ivec2 screen = input.ScreenSize();
         const int finger = in.ConsumeIntegralInRange(0, 2);
-        switch (in.ConsumeIntegralInRange(0, 13)) {
+        switch (in.ConsumeIntegralInRange(0, 14)) {
         case 0:
             input.PushPointerDown(finger, Point(in, screen));
             break;
@@ -199,6 +201,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             session.reset();
             session = std::make_unique<Session>(std::move(committed), in.ConsumeIntegral<uint8_t>());
             step(kSettleFrames);
+            break;
+        }
+        case 13: { // the autoplay player takes over for a while: the input reaches deeper play
+            app::autoplay::AutoPlayer autoplayer(engine);
+            step(in.ConsumeIntegralInRange(30, 600));
             break;
         }
         default: // a key of the desktop front end
