@@ -238,6 +238,7 @@ void PhysicsWorldState::Classify() {
         layoutSetVersion = world.ColliderSetVersion();
         layoutBodiesVersion = bodiesVersion;
         staticsMoved = true;
+        movingRefile = true;
         statics.clear();
         moving.clear();
         kinematicSolids.clear();
