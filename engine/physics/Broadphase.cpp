@@ -16,7 +16,10 @@ constexpr float kCoordLimit = 1 << 30;
 } // namespace
 
 int32_t BroadphaseGrid::Coord(float v) const {
-    return static_cast<int32_t>(std::clamp(std::floor(v * inv_), -kCoordLimit, kCoordLimit));
+    // floor without a library call: truncate, then step down for negative fractions.
+    const float t = std::clamp(v * inv_, -kCoordLimit, kCoordLimit);
+    const auto i = static_cast<int32_t>(t);
+    return i - (t < static_cast<float>(i) ? 1 : 0);
 }
 
 uint64_t BroadphaseGrid::Key(int32_t x, int32_t z) {
