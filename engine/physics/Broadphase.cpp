@@ -13,6 +13,7 @@ namespace {
 constexpr int64_t kMaxCellsPerProxy = 64;
 constexpr int64_t kMaxQueryCells = 256;
 constexpr float kCoordLimit = 1 << 30;
+constexpr int32_t kExactCells = 1 << 23; // cell coordinates a float holds exactly, with room
 } // namespace
 
 int32_t BroadphaseGrid::Coord(float v) const {
@@ -59,20 +60,27 @@ void BroadphaseGrid::Update(std::vector<Aabb>& bounds, float cellSize) {
     bool refile = false;
     for (size_t i = 0; i < n && !refile; ++i) {
         const Aabb& b = bounds_[i];
+        isAside_[i] = 0;
+        if (const Range& r = ranges_[i]; kind_[i] == 0 && r.x0 > -kExactCells && r.x1 < kExactCells &&
+                                          r.z0 > -kExactCells && r.z1 < kExactCells) {
+            // Inside the cells it is filed under: floor(v / cell) >= x0 is v / cell >= x0, so no
+            // cell coordinates are needed (and bounds that are not finite fail the test).
+            const float x0 = b.min.x * inv_, x1 = b.max.x * inv_, z0 = b.min.z * inv_, z1 = b.max.z * inv_;
+            if (x0 >= static_cast<float>(r.x0) && x1 < static_cast<float>(r.x1) + 1.0f &&
+                z0 >= static_cast<float>(r.z0) && z1 < static_cast<float>(r.z1) + 1.0f)
+                continue;
+        }
         uint8_t kind = 2;
-        Range a{};
         if (geom::IsFinite(b)) {
-            a = {Coord(b.min.x), Coord(b.max.x), Coord(b.min.z), Coord(b.max.z)};
+            const Range a{Coord(b.min.x), Coord(b.max.x), Coord(b.min.z), Coord(b.max.z)};
             kind = (int64_t{a.x1} - a.x0 + 1) * (int64_t{a.z1} - a.z0 + 1) > kMaxCellsPerProxy ? 1 : 0;
         }
         if (kind != kind_[i]) {
             refile = true;
-            break;
+        } else if (kind == 0) {
+            isAside_[i] = 1;
+            aside_.push_back(static_cast<uint32_t>(i));
         }
-        const Range& r = ranges_[i];
-        const bool inside = kind != 0 || (a.x0 >= r.x0 && a.x1 <= r.x1 && a.z0 >= r.z0 && a.z1 <= r.z1);
-        isAside_[i] = inside ? 0 : 1;
-        if (!inside) aside_.push_back(static_cast<uint32_t>(i));
     }
     // Set-aside proxies cost a query each and a test against each other: past a few, filing anew
     // is cheaper.
