@@ -84,7 +84,7 @@ void BroadphaseGrid::Update(std::vector<Aabb>& bounds, float cellSize) {
     }
     // Set-aside proxies cost a query each and a test against each other: past a few, filing anew
     // is cheaper.
-    if (refile || aside_.size() > std::max<size_t>(8, n / 8)) {
+    if (refile || aside_.size() > std::clamp<size_t>(n / 8, 8, 32)) {
         Classify(true);
         File();
     }

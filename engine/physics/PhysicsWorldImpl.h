@@ -96,6 +96,7 @@ struct PhysicsWorldState {
     Rigidbody* FindBody(const GameObject& object) const;
     void SyncAll(bool retire);
     void Sync(Collider& c);
+    void RecordObjectVersion(Collider& c);
     void SyncFresh();
     void Classify();
     void RetireDestroyed();
