@@ -190,14 +190,17 @@ void PhysicsWorldState::Deliver() {
     for (size_t i = 0; i < inflight.size(); ++i) {
         for (int side = 0; side < 2; ++side) {
             const PendingEvent& e = inflight[i];
-            if (!(e.sides & SideBit(side)) || !StillDeliverable(i, side)) continue;
+            if (!(e.sides & SideBit(side))) continue;
             Collider* self;
             Collider* other;
             if (e.kind == ContactEvent::Exit) {
+                if (!StillDeliverable(i, side)) continue;
                 self = side ? e.b : e.a;
                 other = side ? e.a : e.b;
             } else {
+                // Enters and stays are deliverable while their contact lasts.
                 Contact* k = FindContact(e.trigger, e.key, e.hint);
+                if (!k) continue;
                 if (e.kind == ContactEvent::Enter) k->told |= SideBit(side);
                 self = side ? k->b : k->a;
                 other = side ? k->a : k->b;
