@@ -45,7 +45,7 @@ void BroadphaseGrid::Build(std::vector<Aabb>& bounds, float cellSize) {
     cell_ = ValidCell(cellSize);
     inv_ = 1.0f / cell_;
     bounds_.swap(bounds);
-    Classify(false);
+    Classify();
     File();
 }
 
@@ -85,12 +85,12 @@ void BroadphaseGrid::Update(std::vector<Aabb>& bounds, float cellSize) {
     // Set-aside proxies cost a query each and a test against each other: past a few, filing anew
     // is cheaper.
     if (refile || aside_.size() > std::clamp<size_t>(n / 8, 8, 32)) {
-        Classify(true);
+        Classify();
         File();
     }
 }
 
-void BroadphaseGrid::Classify(bool sticky) {
+void BroadphaseGrid::Classify() {
     const size_t n = bounds_.size();
     kind_.resize(n);
     ranges_.resize(n);
@@ -99,25 +99,16 @@ void BroadphaseGrid::Classify(bool sticky) {
     large_.clear();
     for (size_t i = 0; i < n; ++i) {
         const Aabb& b = bounds_[i];
-        const bool wasFiled = sticky && kind_[i] == 0;
         if (!geom::IsFinite(b)) {
             kind_[i] = 2;
             continue;
         }
-        Range a = {Coord(b.min.x), Coord(b.max.x), Coord(b.min.z), Coord(b.max.z)};
+        const Range a = {Coord(b.min.x), Coord(b.max.x), Coord(b.min.z), Coord(b.max.z)};
         const int64_t cells = (int64_t{a.x1} - a.x0 + 1) * (int64_t{a.z1} - a.z0 + 1);
         if (cells > kMaxCellsPerProxy) {
             kind_[i] = 1;
             large_.push_back(static_cast<uint32_t>(i));
             continue;
-        }
-        if (wasFiled) {
-            // The cells it covers now and those it was filed under, while that is at most one cell
-            // more along each axis.
-            const Range& r = ranges_[i];
-            const Range u{std::min(a.x0, r.x0), std::max(a.x1, r.x1), std::min(a.z0, r.z0), std::max(a.z1, r.z1)};
-            if (int64_t{u.x1} - u.x0 <= int64_t{a.x1} - a.x0 + 1 && int64_t{u.z1} - u.z0 <= int64_t{a.z1} - a.z0 + 1)
-                a = u;
         }
         kind_[i] = 0;
         ranges_[i] = a;

@@ -17,9 +17,8 @@ public:
     void Build(std::vector<Aabb>& bounds, float cellSize);
     // New bounds for the proxies of the last Build or Update (same count and order), taken over as
     // Build does. A proxy stays filed under its cells while its bounds stay inside them; one that
-    // left them is kept aside and tested on its own, and only when many have left is the grid
-    // filed anew, each proxy under the cells it covers now and, where that stays small, those it
-    // covered before (a fish swimming to and fro over a cell edge is filed once).
+    // left them is kept aside and tested on its own, and only when more than a few have left is
+    // the grid filed anew. So a step in which most colliders moved a little refiles nothing.
     void Update(std::vector<Aabb>& bounds, float cellSize);
     // Every pair (i, j), i < j, of proxies whose bounds overlap, each once, in no set order.
     void Pairs(std::vector<std::pair<uint32_t, uint32_t>>& out) const;
@@ -40,9 +39,8 @@ private:
     uint32_t Bucket(int32_t x, int32_t z) const;
     bool InDenseRange(int32_t x, int32_t z) const;
     static float ValidCell(float cellSize);
-    // Sorts each proxy's kind and range (the cells it covers) out of its bounds; with `sticky`,
-    // the range also keeps the cells it was filed under where the two together stay small.
-    void Classify(bool sticky);
+    // Sorts each proxy's kind and range (the cells it covers) out of its bounds.
+    void Classify();
     void File(); // the entries and buckets from the kinds and ranges
     // Proxies in the grid (not aside) filed under a cell `box` covers and overlapping it, each
     // once; large and set-aside proxies not included.
