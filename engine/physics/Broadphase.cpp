@@ -62,7 +62,7 @@ void BroadphaseGrid::Update(std::vector<Aabb>& bounds, float cellSize) {
         const Aabb& b = bounds_[i];
         isAside_[i] = 0;
         if (const Range& r = ranges_[i]; kind_[i] == 0 && r.x0 > -kExactCells && r.x1 < kExactCells &&
-                                          r.z0 > -kExactCells && r.z1 < kExactCells) {
+                                         r.z0 > -kExactCells && r.z1 < kExactCells) {
             // Inside the cells it is filed under: floor(v / cell) >= x0 is v / cell >= x0, so no
             // cell coordinates are needed (and bounds that are not finite fail the test).
             const float x0 = b.min.x * inv_, x1 = b.max.x * inv_, z0 = b.min.z * inv_, z1 = b.max.z * inv_;
@@ -222,7 +222,8 @@ void BroadphaseGrid::QueryFiled(const Aabb& box, std::vector<uint32_t>& out) con
             const uint32_t bucket = Bucket(x, z);
             for (uint32_t i = bucketStart_[bucket], end = bucketStart_[bucket + 1]; i < end; ++i) {
                 const Entry& e = entries_[i];
-                if (e.cell != key || stamp_[e.proxy] == stampValue_ || (anyAside && isAside_[e.proxy])) continue;
+                if (e.cell != key || stamp_[e.proxy] == stampValue_ || (anyAside && isAside_[e.proxy]))
+                    continue;
                 stamp_[e.proxy] = stampValue_;
                 if (box.Overlaps(bounds_[e.proxy])) out.push_back(e.proxy);
             }

@@ -157,7 +157,8 @@ void PhysicsWorldState::DeliverSide(size_t index, int side, Collider* self, Coll
     // The collider's own object hears it, and the object of the body it is attached to.
     GameObject* receivers[2] = {&self->Object(), nullptr};
     if (self->body_ && &self->body_->Object() != &self->Object()) receivers[1] = &self->body_->Object();
-    const Handle handles[2] = {receivers[0]->GetHandle(), receivers[1] ? receivers[1]->GetHandle() : Handle{}};
+    const Handle handles[2] = {receivers[0]->GetHandle(),
+                               receivers[1] ? receivers[1]->GetHandle() : Handle{}};
     // A handler can end contacts or free objects only by taking a collider or a body out of the
     // world; while neither set changed, the contact and both receivers are as they were, and only a
     // requested destruction needs a look.
@@ -175,7 +176,8 @@ void PhysicsWorldState::DeliverSide(size_t index, int side, Collider* self, Coll
             if (!c.IsActiveAndEnabled()) continue;
             Call(c, kind, trigger, *other);
             // The call may have ended the contact or, through a scene unload, the object itself.
-            if (!changed && (world.ColliderSetVersion() != colliderSet || bodiesVersion != bodySet)) changed = true;
+            if (!changed && (world.ColliderSetVersion() != colliderSet || bodiesVersion != bodySet))
+                changed = true;
             if (changed && !StillDeliverable(index, side)) return;
             o = fetch(r);
         }
