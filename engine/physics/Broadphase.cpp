@@ -13,10 +13,14 @@ namespace {
 constexpr int64_t kMaxCellsPerProxy = 64;
 constexpr int64_t kMaxQueryCells = 256;
 constexpr float kCoordLimit = 1 << 30;
+constexpr int32_t kExactCells = 1 << 23; // cell coordinates a float holds exactly, with room
 } // namespace
 
 int32_t BroadphaseGrid::Coord(float v) const {
-    return static_cast<int32_t>(std::clamp(std::floor(v * inv_), -kCoordLimit, kCoordLimit));
+    // floor without a library call: truncate, then step down for negative fractions.
+    const float t = std::clamp(v * inv_, -kCoordLimit, kCoordLimit);
+    const auto i = static_cast<int32_t>(t);
+    return i - (t < static_cast<float>(i) ? 1 : 0);
 }
 
 uint64_t BroadphaseGrid::Key(int32_t x, int32_t z) {
@@ -33,31 +37,92 @@ uint32_t BroadphaseGrid::Bucket(int32_t x, int32_t z) const {
     return static_cast<uint32_t>((Key(x, z) * 0x9E3779B97F4A7C15ull) >> 32) & bucketMask_;
 }
 
+float BroadphaseGrid::ValidCell(float cellSize) {
+    return cellSize > 0.01f && std::isfinite(cellSize) ? cellSize : 4.0f;
+}
+
 void BroadphaseGrid::Build(std::vector<Aabb>& bounds, float cellSize) {
-    inv_ = 1.0f / (cellSize > 0.01f && std::isfinite(cellSize) ? cellSize : 4.0f);
+    cell_ = ValidCell(cellSize);
+    inv_ = 1.0f / cell_;
     bounds_.swap(bounds);
+    Classify();
+    File();
+}
+
+void BroadphaseGrid::Update(std::vector<Aabb>& bounds, float cellSize) {
+    if (!built_ || bounds.size() != bounds_.size() || ValidCell(cellSize) != cell_) {
+        Build(bounds, cellSize);
+        return;
+    }
+    bounds_.swap(bounds);
+    const size_t n = bounds_.size();
+    aside_.clear();
+    bool refile = false;
+    for (size_t i = 0; i < n && !refile; ++i) {
+        const Aabb& b = bounds_[i];
+        isAside_[i] = 0;
+        if (const Range& r = ranges_[i]; kind_[i] == 0 && r.x0 > -kExactCells && r.x1 < kExactCells &&
+                                         r.z0 > -kExactCells && r.z1 < kExactCells) {
+            // Inside the cells it is filed under: floor(v / cell) >= x0 is v / cell >= x0, so no
+            // cell coordinates are needed (and bounds that are not finite fail the test).
+            const float x0 = b.min.x * inv_, x1 = b.max.x * inv_, z0 = b.min.z * inv_, z1 = b.max.z * inv_;
+            if (x0 >= static_cast<float>(r.x0) && x1 < static_cast<float>(r.x1) + 1.0f &&
+                z0 >= static_cast<float>(r.z0) && z1 < static_cast<float>(r.z1) + 1.0f)
+                continue;
+        }
+        uint8_t kind = 2;
+        if (geom::IsFinite(b)) {
+            const Range a{Coord(b.min.x), Coord(b.max.x), Coord(b.min.z), Coord(b.max.z)};
+            kind = (int64_t{a.x1} - a.x0 + 1) * (int64_t{a.z1} - a.z0 + 1) > kMaxCellsPerProxy ? 1 : 0;
+        }
+        if (kind != kind_[i]) {
+            refile = true;
+        } else if (kind == 0) {
+            isAside_[i] = 1;
+            aside_.push_back(static_cast<uint32_t>(i));
+        }
+    }
+    // Set-aside proxies cost a query each and a test against each other: past a few, filing anew
+    // is cheaper.
+    if (refile || aside_.size() > std::clamp<size_t>(n / 8, 8, 32)) {
+        Classify();
+        File();
+    }
+}
+
+void BroadphaseGrid::Classify() {
     const size_t n = bounds_.size();
     kind_.resize(n);
     ranges_.resize(n);
+    isAside_.assign(n, 0);
+    aside_.clear();
     large_.clear();
-    size_t total = 0;
-    int32_t minX = INT32_MAX, minZ = INT32_MAX, maxX = INT32_MIN, maxZ = INT32_MIN;
     for (size_t i = 0; i < n; ++i) {
         const Aabb& b = bounds_[i];
-        kind_[i] = 0;
         if (!geom::IsFinite(b)) {
             kind_[i] = 2;
             continue;
         }
-        Range& r = ranges_[i];
-        r = {Coord(b.min.x), Coord(b.max.x), Coord(b.min.z), Coord(b.max.z)};
-        const int64_t cells = (int64_t{r.x1} - r.x0 + 1) * (int64_t{r.z1} - r.z0 + 1);
+        const Range a = {Coord(b.min.x), Coord(b.max.x), Coord(b.min.z), Coord(b.max.z)};
+        const int64_t cells = (int64_t{a.x1} - a.x0 + 1) * (int64_t{a.z1} - a.z0 + 1);
         if (cells > kMaxCellsPerProxy) {
             kind_[i] = 1;
             large_.push_back(static_cast<uint32_t>(i));
             continue;
         }
-        total += static_cast<size_t>(cells);
+        kind_[i] = 0;
+        ranges_[i] = a;
+    }
+}
+
+void BroadphaseGrid::File() {
+    const size_t n = bounds_.size();
+    size_t total = 0;
+    int32_t minX = INT32_MAX, minZ = INT32_MAX, maxX = INT32_MIN, maxZ = INT32_MIN;
+    for (size_t i = 0; i < n; ++i) {
+        if (kind_[i] != 0) continue;
+        const Range& r = ranges_[i];
+        total += static_cast<size_t>((int64_t{r.x1} - r.x0 + 1) * (int64_t{r.z1} - r.z0 + 1));
         minX = std::min(minX, r.x0);
         minZ = std::min(minZ, r.z0);
         maxX = std::max(maxX, r.x1);
@@ -97,19 +162,23 @@ void BroadphaseGrid::Build(std::vector<Aabb>& bounds, float cellSize) {
     });
     stamp_.assign(n, 0);
     stampValue_ = 0;
+    built_ = true;
 }
 
 void BroadphaseGrid::Pairs(std::vector<std::pair<uint32_t, uint32_t>>& out) const {
     const size_t buckets = bucketStart_.empty() ? 0 : bucketStart_.size() - 1;
+    const bool anyAside = !aside_.empty();
     for (size_t bucket = 0; bucket < buckets; ++bucket) {
         const uint32_t begin = bucketStart_[bucket], end = bucketStart_[bucket + 1];
         for (uint32_t i = begin; i < end; ++i) {
             const uint64_t cell = entries_[i].cell;
             const uint32_t a = entries_[i].proxy;
+            if (anyAside && isAside_[a]) continue;
             const Aabb& ba = bounds_[a];
             for (uint32_t j = i + 1; j < end; ++j) {
                 if (entries_[j].cell != cell) continue; // another cell hashed alike
                 const uint32_t b = entries_[j].proxy;
+                if (anyAside && isAside_[b]) continue;
                 const Aabb& bb = bounds_[b];
                 if (!ba.Overlaps(bb)) continue;
                 // Two boxes may share several cells; the pair is reported in the first of them.
@@ -125,21 +194,27 @@ void BroadphaseGrid::Pairs(std::vector<std::pair<uint32_t, uint32_t>>& out) cons
             if (bounds_[l].Overlaps(bounds_[p])) out.emplace_back(std::min(l, p), std::max(l, p));
         }
     }
+    // Proxies set aside: against the filed ones through their cells, and against each other.
+    for (size_t k = 0; k < aside_.size(); ++k) {
+        const uint32_t s = aside_[k];
+        scratch_.clear();
+        QueryFiled(bounds_[s], scratch_);
+        for (const uint32_t p : scratch_)
+            out.emplace_back(std::min(s, p), std::max(s, p));
+        for (size_t m = k + 1; m < aside_.size(); ++m) {
+            const uint32_t t = aside_[m];
+            if (bounds_[s].Overlaps(bounds_[t])) out.emplace_back(std::min(s, t), std::max(s, t));
+        }
+    }
 }
 
-void BroadphaseGrid::Query(const Aabb& box, std::vector<uint32_t>& out) const {
-    if (!geom::IsFinite(box) || bounds_.empty()) return;
+void BroadphaseGrid::QueryFiled(const Aabb& box, std::vector<uint32_t>& out) const {
     if (++stampValue_ == 0) {
         std::fill(stamp_.begin(), stamp_.end(), 0);
         stampValue_ = 1;
     }
+    const bool anyAside = !aside_.empty();
     const int32_t x0 = Coord(box.min.x), x1 = Coord(box.max.x), z0 = Coord(box.min.z), z1 = Coord(box.max.z);
-    const int64_t cells = (int64_t{x1} - x0 + 1) * (int64_t{z1} - z0 + 1);
-    if (cells > kMaxQueryCells) {
-        for (uint32_t p = 0; p < bounds_.size(); ++p)
-            if (kind_[p] != 2 && box.Overlaps(bounds_[p])) out.push_back(p);
-        return;
-    }
     for (int32_t x = x0; x <= x1; ++x)
         for (int32_t z = z0; z <= z1; ++z) {
             if (dense_ && !InDenseRange(x, z)) continue; // no entries there
@@ -147,13 +222,28 @@ void BroadphaseGrid::Query(const Aabb& box, std::vector<uint32_t>& out) const {
             const uint32_t bucket = Bucket(x, z);
             for (uint32_t i = bucketStart_[bucket], end = bucketStart_[bucket + 1]; i < end; ++i) {
                 const Entry& e = entries_[i];
-                if (e.cell != key || stamp_[e.proxy] == stampValue_) continue;
+                if (e.cell != key || stamp_[e.proxy] == stampValue_ || (anyAside && isAside_[e.proxy]))
+                    continue;
                 stamp_[e.proxy] = stampValue_;
                 if (box.Overlaps(bounds_[e.proxy])) out.push_back(e.proxy);
             }
         }
+}
+
+void BroadphaseGrid::Query(const Aabb& box, std::vector<uint32_t>& out) const {
+    if (!geom::IsFinite(box) || bounds_.empty()) return;
+    const int32_t x0 = Coord(box.min.x), x1 = Coord(box.max.x), z0 = Coord(box.min.z), z1 = Coord(box.max.z);
+    const int64_t cells = (int64_t{x1} - x0 + 1) * (int64_t{z1} - z0 + 1);
+    if (cells > kMaxQueryCells) {
+        for (uint32_t p = 0; p < bounds_.size(); ++p)
+            if (kind_[p] != 2 && box.Overlaps(bounds_[p])) out.push_back(p);
+        return;
+    }
+    QueryFiled(box, out);
     for (const uint32_t l : large_)
         if (box.Overlaps(bounds_[l])) out.push_back(l);
+    for (const uint32_t s : aside_)
+        if (box.Overlaps(bounds_[s])) out.push_back(s);
 }
 
 } // namespace eng

@@ -1,7 +1,7 @@
 // A uniform grid over the ground plane (x and z) that finds overlapping bounds in near-linear time.
-// Rebuilt from a list of bounds; reports each overlapping pair once and answers box queries.
-// Bounds too large for the grid are kept aside and tested against everything; bounds that are not
-// finite never overlap anything.
+// Built from a list of bounds, or updated with new bounds for the same proxies; reports each
+// overlapping pair once and answers box queries. Bounds too large for the grid are kept aside and
+// tested against everything; bounds that are not finite never overlap anything.
 #pragma once
 #include <cstdint>
 #include <utility>
@@ -15,6 +15,11 @@ class BroadphaseGrid {
 public:
     // Takes the bounds over (the caller's vector is left with the previous bounds' memory).
     void Build(std::vector<Aabb>& bounds, float cellSize);
+    // New bounds for the proxies of the last Build or Update (same count and order), taken over as
+    // Build does. A proxy stays filed under its cells while its bounds stay inside them; one that
+    // left them is kept aside and tested on its own, and only when more than a few have left is
+    // the grid filed anew. So a step in which most colliders moved a little refiles nothing.
+    void Update(std::vector<Aabb>& bounds, float cellSize);
     // Every pair (i, j), i < j, of proxies whose bounds overlap, each once, in no set order.
     void Pairs(std::vector<std::pair<uint32_t, uint32_t>>& out) const;
     // Every proxy whose bounds overlap `box`, each once, in no set order.
@@ -33,6 +38,13 @@ private:
     static uint64_t Key(int32_t x, int32_t z);
     uint32_t Bucket(int32_t x, int32_t z) const;
     bool InDenseRange(int32_t x, int32_t z) const;
+    static float ValidCell(float cellSize);
+    // Sorts each proxy's kind and range (the cells it covers) out of its bounds.
+    void Classify();
+    void File(); // the entries and buckets from the kinds and ranges
+    // Proxies in the grid (not aside) filed under a cell `box` covers and overlapping it, each
+    // once; large and set-aside proxies not included.
+    void QueryFiled(const Aabb& box, std::vector<uint32_t>& out) const;
 
     // Cells are hashed into buckets; entries are grouped by bucket (a counting sort, so building
     // stays linear), in proxy order within a bucket. When the covered cells are few against the
@@ -48,6 +60,11 @@ private:
     std::vector<Aabb> bounds_;
     std::vector<uint8_t> kind_; // 0 in the grid, 1 large, 2 ignored (not finite)
     std::vector<uint32_t> large_;
+    std::vector<uint32_t> aside_;  // in the grid's kind but outside the cells filed under
+    std::vector<uint8_t> isAside_; // by proxy
+    bool built_ = false;
+    float cell_ = 0.0f;
+    mutable std::vector<uint32_t> scratch_;
     float inv_ = 0.25f;
     mutable std::vector<uint32_t> stamp_;
     mutable uint32_t stampValue_ = 0;

@@ -93,6 +93,7 @@ private:
         bool kinematic = false;
         int layer = 0;
         bool isStatic = false;
+        uint64_t objectVersion = 0; // the object's transform version when last read (statics only)
     };
 
     ShapeKind kind_;

@@ -209,6 +209,12 @@ float SegmentBoxDistanceSq(const glm::vec3& a, const glm::vec3& b, const glm::ve
     // The squared distance along the segment is convex and piecewise quadratic, with pieces that
     // change where a coordinate crosses a face plane; the minimum of each piece is found exactly.
     const glm::vec3 d = b - a;
+    if (d == glm::vec3(0.0f)) {
+        // A point (a sphere's core): what the search below finds for it, without the search.
+        tBest = 0.0f;
+        boxPoint = glm::clamp(a, -half, half);
+        return PointBoxDistanceSq(a, half);
+    }
     float ts[8];
     int n = 0;
     ts[n++] = 0.0f;

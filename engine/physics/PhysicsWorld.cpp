@@ -160,6 +160,12 @@ void PhysicsWorldState::SyncAll(bool retire) {
 void PhysicsWorldState::Sync(Collider& c) {
     const GameObject& o = c.Object();
     Collider::SyncState& k = c.sync_;
+    // Static scenery is the most and rarely moves: its object's own transform version (which
+    // moves with its local values, any ancestor's and a new parent) and the collider's own values
+    // settle it without reading the chain above.
+    if (k.isStatic && k.valid && k.bodies == bodiesVersion && o.TransformVersion() == k.objectVersion &&
+        c.isTrigger == k.trigger && c.Layer() == k.layer && c.Inputs() == k.inputs)
+        return;
     // An object's world transform is made of its parent's and its own local values, and a new
     // parent anywhere up the chain moves the parent's transform version: so the parent, its
     // version and the local values tell whether the collider moved, without working out the
@@ -189,7 +195,10 @@ void PhysicsWorldState::Sync(Collider& c) {
     const glm::vec3& scale = o.LocalScale();
     const Collider::ShapeInputs inputs = c.Inputs();
     const bool turnedOrScaled = !parentSame || rotation != k.rotation || scale != k.localScale;
-    if (!turnedOrScaled && position == k.position && inputs == k.inputs) return;
+    if (!turnedOrScaled && position == k.position && inputs == k.inputs) {
+        RecordObjectVersion(c);
+        return;
+    }
     geom::Frame f;
     if (!parent) {
         // Most colliders sit on root objects: their placement needs no matrix chain.
@@ -219,6 +228,13 @@ void PhysicsWorldState::Sync(Collider& c) {
     const WorldShape shape = c.ComputeShape(f);
     if (k.isStatic && !geom::SameShape(shape, c.shape_)) staticsMoved = true;
     c.shape_ = shape;
+    RecordObjectVersion(c);
+}
+
+void PhysicsWorldState::RecordObjectVersion(Collider& c) {
+    // Reading the version brings the object's world values up to date, so any change after this
+    // moves it.
+    if (c.sync_.isStatic) c.sync_.objectVersion = c.Object().TransformVersion();
 }
 
 void PhysicsWorldState::SyncFresh() {
@@ -238,6 +254,7 @@ void PhysicsWorldState::Classify() {
         layoutSetVersion = world.ColliderSetVersion();
         layoutBodiesVersion = bodiesVersion;
         staticsMoved = true;
+        movingRefile = true;
         statics.clear();
         moving.clear();
         kinematicSolids.clear();

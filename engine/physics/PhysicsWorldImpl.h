@@ -83,17 +83,20 @@ struct PhysicsWorldState {
     uint64_t layoutBodiesVersion = 0;
     bool layoutChanged = true;
     bool staticsMoved = true;
+    bool movingRefile = true; // the moving list was rebuilt: its grid is built afresh
     BroadphaseGrid staticGrid, movingGrid;
     std::vector<std::pair<uint32_t, uint32_t>> pairScratch;
     std::vector<uint32_t> queryScratch;
     std::vector<Proxy> kinematicSolids;
     std::vector<std::vector<Collider*>> bodyColliders; // by body slot
     std::vector<Contact> newTriggers, newCollisions;
+    std::vector<PendingEvent> enterScratch, stayScratch;
 
     // PhysicsWorld.cpp
     Rigidbody* FindBody(const GameObject& object) const;
     void SyncAll(bool retire);
     void Sync(Collider& c);
+    void RecordObjectVersion(Collider& c);
     void SyncFresh();
     void Classify();
     void RetireDestroyed();

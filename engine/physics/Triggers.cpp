@@ -56,7 +56,13 @@ void PhysicsWorldState::FindTriggerPairs() {
     boundsScratch.clear();
     for (const Proxy& p : moving)
         boundsScratch.push_back(p.collider->Bounds());
-    movingGrid.Build(boundsScratch, world.settings.cellSize);
+    // The moving colliders are the same ones as last step unless the layout changed: most stay in
+    // the cells they were filed under, and the grid refiles only when many left theirs.
+    if (movingRefile)
+        movingGrid.Build(boundsScratch, world.settings.cellSize);
+    else
+        movingGrid.Update(boundsScratch, world.settings.cellSize);
+    movingRefile = false;
     pairScratch.clear();
     movingGrid.Pairs(pairScratch);
     for (const auto& [i, j] : pairScratch) {
@@ -101,7 +107,10 @@ void PhysicsWorldState::QueueStepEvents() {
         const bool trigger = pass == 0;
         std::vector<Contact>& current = trigger ? triggers : collisions;
         std::vector<Contact>& found = trigger ? newTriggers : newCollisions;
-        std::vector<PendingEvent> enters, stays;
+        std::vector<PendingEvent>& enters = enterScratch;
+        std::vector<PendingEvent>& stays = stayScratch;
+        enters.clear();
+        stays.clear();
         size_t i = 0, j = 0;
         while (i < current.size() || j < found.size()) {
             if (j == found.size() || (i < current.size() && current[i].key < found[j].key)) {
@@ -146,18 +155,31 @@ void PhysicsWorldState::DeliverSide(size_t index, int side, Collider* self, Coll
     const ContactEvent kind = inflight[index].kind;
     const bool trigger = inflight[index].trigger;
     // The collider's own object hears it, and the object of the body it is attached to.
-    Handle receivers[2] = {self->Object().GetHandle(), {}};
-    if (self->body_ && &self->body_->Object() != &self->Object())
-        receivers[1] = self->body_->Object().GetHandle();
-    for (const Handle h : receivers) {
-        auto* o = h ? static_cast<GameObject*>(engine.Resolve(h)) : nullptr;
+    GameObject* receivers[2] = {&self->Object(), nullptr};
+    if (self->body_ && &self->body_->Object() != &self->Object()) receivers[1] = &self->body_->Object();
+    const Handle handles[2] = {receivers[0]->GetHandle(),
+                               receivers[1] ? receivers[1]->GetHandle() : Handle{}};
+    // A handler can end contacts or free objects only by taking a collider or a body out of the
+    // world; while neither set changed, the contact and both receivers are as they were, and only a
+    // requested destruction needs a look.
+    const uint64_t colliderSet = world.ColliderSetVersion(), bodySet = bodiesVersion;
+    bool changed = false;
+    auto fetch = [&](int r) -> GameObject* {
+        if (!handles[r]) return nullptr;
+        if (changed) return static_cast<GameObject*>(engine.Resolve(handles[r]));
+        return receivers[r]->IsDestroyed() ? nullptr : receivers[r];
+    };
+    for (int r = 0; r < 2; ++r) {
+        GameObject* o = fetch(r);
         for (size_t k = 0; o && k < o->Components().size(); ++k) {
             Component& c = *o->Components()[k];
             if (!c.IsActiveAndEnabled()) continue;
             Call(c, kind, trigger, *other);
             // The call may have ended the contact or, through a scene unload, the object itself.
-            if (!StillDeliverable(index, side)) return;
-            o = static_cast<GameObject*>(engine.Resolve(h));
+            if (!changed && (world.ColliderSetVersion() != colliderSet || bodiesVersion != bodySet))
+                changed = true;
+            if (changed && !StillDeliverable(index, side)) return;
+            o = fetch(r);
         }
     }
 }
@@ -170,14 +192,17 @@ void PhysicsWorldState::Deliver() {
     for (size_t i = 0; i < inflight.size(); ++i) {
         for (int side = 0; side < 2; ++side) {
             const PendingEvent& e = inflight[i];
-            if (!(e.sides & SideBit(side)) || !StillDeliverable(i, side)) continue;
+            if (!(e.sides & SideBit(side))) continue;
             Collider* self;
             Collider* other;
             if (e.kind == ContactEvent::Exit) {
+                if (!StillDeliverable(i, side)) continue;
                 self = side ? e.b : e.a;
                 other = side ? e.a : e.b;
             } else {
+                // Enters and stays are deliverable while their contact lasts.
                 Contact* k = FindContact(e.trigger, e.key, e.hint);
+                if (!k) continue;
                 if (e.kind == ContactEvent::Enter) k->told |= SideBit(side);
                 self = side ? k->b : k->a;
                 other = side ? k->a : k->b;

@@ -6,9 +6,10 @@
 #include "app/autoplay/Soak.h"
 
 // One simulated hour of the soak, the store reopened every ten simulated minutes: the books hold
-// every frame, every session saves, the store opens again each time and memory stays flat (not
-// checked in sanitizer builds). The
-// day-long run is bench/soak (docs/autoplay.md).
+// every frame, every session saves and the store opens again each time. Memory is judged by the
+// day-long run of bench/soak (docs/autoplay.md), end against first hour: within one hour the
+// allocator's own growth after the first session is of the same size as the margin, and a check
+// here would fail by chance on a loaded machine.
 TEST(AutoplaySoak, OneSimulatedHourWithTheStoreReopened) {
     char name[] = "/tmp/rk-soak-test-XXXXXX";
     ASSERT_NE(mkdtemp(name), nullptr);
@@ -17,9 +18,7 @@ TEST(AutoplaySoak, OneSimulatedHourWithTheStoreReopened) {
     o.reopenEvery = 600.0;
     o.contentDir = RK_TEST_CONTENT_DIR;
     o.dataDir = name;
-#if defined(__SANITIZE_ADDRESS__)
-    o.checkMemory = false; // the sanitizer keeps freed memory in quarantine
-#endif
+    o.checkMemory = false;
     const auto r = app::autoplay::RunSoak(o);
     std::filesystem::remove_all(name);
     EXPECT_TRUE(r.ok) << r.failure;

@@ -188,6 +188,20 @@ TEST_F(TriggerTest, DisablingInsideAHandlerStopsTheRestOfThatPairsMessages) {
     EXPECT_TRUE(Take().empty());
 }
 
+TEST_F(TriggerTest, DestroyingItsObjectInsideAHandlerSilencesTheObjectsLaterComponents) {
+    // The fish's second component asks for the fish's destruction when it hears the enter: the
+    // third component (another recorder) hears nothing, the pad's side was told before, and the
+    // pad hears the exit at the end of the frame.
+    struct DestroyOwn : Component {
+        void OnTriggerEnter(Collider&) override { GetEngine().Destroy(&Object()); }
+    };
+    fish->AddComponent<DestroyOwn>();
+    Record(fish);
+    fish->SetLocalPosition({0, 0, 0});
+    Step();
+    EXPECT_EQ(Take(), (Log{"pad:enter:fish", "fish:enter:pad", "pad:exit:fish"}));
+}
+
 TEST_F(TriggerTest, MessagesReachTheObjectHoldingTheBody) {
     // player (body) / hand / catch zone: the zone's messages go to the zone and to the player, not
     // to the hand between them.
