@@ -88,12 +88,11 @@ void PlayerController::OnCreate() {
     }
     // The hub may ask after this player is gone (while a scene is torn down): it then reads the
     // stored level, as it does before any player exists.
-    UIManager::SetFishingLevelSource(GetEngine(),
-                                     [self = eng::Ref<PlayerController>(this), &engine = GetEngine()] {
-                                         if (const PlayerController* p = self.Get()) return p->FishingLevel;
-                                         return std::clamp(engine.GetPrefs().GetInt(FishingLevelKey, 0), 0,
-                                                           MaxFishingLevel);
-                                     });
+    UIManager::SetFishingLevelSource(
+        GetEngine(), [self = eng::Ref<PlayerController>(this), &engine = GetEngine()] {
+            if (const PlayerController* p = self.Get()) return p->FishingLevel;
+            return std::clamp(engine.GetPrefs().GetInt(FishingLevelKey, 0), 0, MaxFishingLevel);
+        });
 }
 
 void PlayerController::OnDestroy() {
