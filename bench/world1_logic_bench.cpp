@@ -6,9 +6,9 @@
 // The state is built the way a returning player's is: a store holding the paid pads, the tanks'
 // fish and the saved customers is opened on the shipped content, and the game restores it. The
 // `scale` argument multiplies the customers and the fish: at 10 the content is a copy of the
-// shipped folder with ten times the tanks' capacity and the sea areas' fish, the store holds ten
-// times the tanks' fish, and the buyers the saved record cannot hold (it keeps 100 waiting and 100
-// on their way) come through the customer spawner.
+// shipped folder with ten times the tanks' capacity and the sea areas' fish, and the store holds ten
+// times the tanks' fish. Buyers the saved record does not bring back (it keeps at most 100 waiting,
+// and no more on their way than the buyer limit) come through the customer spawner.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -95,7 +95,7 @@ std::unique_ptr<eng::MemoryPrefs> BusyWorldStore(int scale) {
     for (int i = 0; i < std::min(kWaitingBuyers * scale, kSavedMost); ++i)
         waiting.push_back({{"type", static_cast<int>(kinds[i % 4])}, {"Count", 1 + i % 3}, {"IsVIP", false}});
     json record = {{"CashierCustomers", waiting},
-                   {"BuyerInWay", std::min(kBuyersOnTheWay * scale, kSavedMost)},
+                   {"BuyerInWay", kBuyersOnTheWay},
                    {"WatcherCount", 0}};
     prefs->SetString("World_1_Customers_Buyer", record.dump());
     return prefs;
@@ -124,19 +124,23 @@ void World1Logic(benchmark::State& state) {
         state.SkipWithError(session.error().c_str());
         return;
     }
-    session.Play(1.0); // the loader and world 1 with what the store holds
-    if (scale > 1)
-        if (game::CustomerSpawner* spawner = game::CustomerSpawner::Instance(session.engine()))
-            for (int i = 2 * kSavedMost; i < (kWaitingBuyers + kBuyersOnTheWay) * scale; ++i)
-                spawner->SpawnBuyer(false);
-    session.Play(2.0); // everyone on their way, the player choosing
+    session.Play(3.0); // the loader, world 1 with what the store holds, the player choosing
+    // The saved record brings back as many buyers on their way as the buyer limit lets through;
+    // the spawner sends the rest of the crowd, which the timed frames start with.
+    const size_t crowd = static_cast<size_t>((kWaitingBuyers + kBuyersOnTheWay) * scale);
+    if (game::CustomerSpawner* spawner = game::CustomerSpawner::Instance(session.engine()))
+        for (size_t n = Count(session.engine()).buyers; n < crowd; ++n)
+            spawner->SpawnBuyer(false);
     const Census before = Count(session.engine());
     for (auto _ : state)
         session.engine().Step(PlaySession::kFrame);
     const Census after = Count(session.engine());
-    state.counters["buyers"] = static_cast<double>(before.buyers + after.buyers) / 2.0;
-    state.counters["tank_fish"] = static_cast<double>(before.tankFish + after.tankFish) / 2.0;
-    state.counters["fish"] = static_cast<double>(before.fish + after.fish) / 2.0;
+    // The crowd as the timed frames found and left it: buyers pay and go while the player stands
+    // at the desk, the spawner sends new ones for the fish left.
+    state.counters["buyers_first"] = static_cast<double>(before.buyers);
+    state.counters["buyers_last"] = static_cast<double>(after.buyers);
+    state.counters["fish_first"] = static_cast<double>(before.fish);
+    state.counters["tank_fish_first"] = static_cast<double>(before.tankFish);
     if (!session.ledger().Failure().empty()) state.SkipWithError(session.ledger().Failure().c_str());
     if (!session.ok()) state.SkipWithError(session.error().c_str());
 }
