@@ -86,17 +86,16 @@ std::unique_ptr<eng::MemoryPrefs> BusyWorldStore(int scale) {
     prefs->SetInt("Currency_Cash", 300);
     for (int pad = 1; pad <= 4; ++pad)
         prefs->SetInt("World_1_TankSpot_" + std::to_string(pad) + "CashArea", 0);
-    const std::pair<const char*, int> tanks[] = {{"ClownFish", 10}, {"SeaHorse", 12}, {"Lobster", 15}, {"Crab", 20}};
+    const std::pair<const char*, int> tanks[] = {
+        {"ClownFish", 10}, {"SeaHorse", 12}, {"Lobster", 15}, {"Crab", 20}};
     for (const auto& [kind, capacity] : tanks)
         prefs->SetInt(std::string("World_1Aquarium_") + kind, capacity * scale);
-    const game::ItemType kinds[] = {game::ItemType::ClownFish, game::ItemType::SeaHorse, game::ItemType::Lobster,
-                                    game::ItemType::Crab};
+    const game::ItemType kinds[] = {game::ItemType::ClownFish, game::ItemType::SeaHorse,
+                                    game::ItemType::Lobster, game::ItemType::Crab};
     json waiting = json::array();
     for (int i = 0; i < std::min(kWaitingBuyers * scale, kSavedMost); ++i)
         waiting.push_back({{"type", static_cast<int>(kinds[i % 4])}, {"Count", 1 + i % 3}, {"IsVIP", false}});
-    json record = {{"CashierCustomers", waiting},
-                   {"BuyerInWay", kBuyersOnTheWay},
-                   {"WatcherCount", 0}};
+    json record = {{"CashierCustomers", waiting}, {"BuyerInWay", kBuyersOnTheWay}, {"WatcherCount", 0}};
     prefs->SetString("World_1_Customers_Buyer", record.dump());
     return prefs;
 }

@@ -160,7 +160,8 @@ TEST(AutoplayKill, KilledRunsLoseNothingCommittedAndTheGamePlaysOn) {
         auto tanks = TankFish(now);
         tanks.merge(TankFish(restored)); // a tank first saved by the restart held nothing before
         for (const auto& [key, unused] : tanks)
-            EXPECT_EQ(Int(restored, key), Int(now, key)) << key << ": the restarted tank does not hold what was committed";
+            EXPECT_EQ(Int(restored, key), Int(now, key))
+                << key << ": the restarted tank does not hold what was committed";
         EXPECT_GE(Worth(restored, prices), Worth(now, prices)) << "the restart lost money";
         if (!restored.empty()) committed = restored;
     }
