@@ -122,7 +122,7 @@ TEST(AutoplayKill, KilledRunsLoseNothingCommittedAndTheGamePlaysOn) {
     std::mt19937 random(20261225u);
 
     Store committed; // the last store a run ended cleanly with (or one seen after a kill)
-    int killed = 0, clean = 0;
+    int killed = 0, clean = 0, stocked = 0; // stocked: rounds that left fish in a tank
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         // A run of up to ten simulated minutes, killed anywhere from its start to a little after
@@ -159,9 +159,13 @@ TEST(AutoplayKill, KilledRunsLoseNothingCommittedAndTheGamePlaysOn) {
         ASSERT_EQ(Dump(data, restored, err), 0) << err;
         auto tanks = TankFish(now);
         tanks.merge(TankFish(restored)); // a tank first saved by the restart held nothing before
-        for (const auto& [key, unused] : tanks)
+        bool fishInTanks = false;
+        for (const auto& [key, unused] : tanks) {
+            fishInTanks = fishInTanks || Int(now, key) > 0;
             EXPECT_EQ(Int(restored, key), Int(now, key))
                 << key << ": the restarted tank does not hold what was committed";
+        }
+        stocked += fishInTanks ? 1 : 0;
         EXPECT_GE(Worth(restored, prices), Worth(now, prices)) << "the restart lost money";
         if (!restored.empty()) committed = restored;
     }
@@ -174,4 +178,5 @@ TEST(AutoplayKill, KilledRunsLoseNothingCommittedAndTheGamePlaysOn) {
     ASSERT_EQ(last.Wait(std::chrono::seconds(60)), 0) << last.Stderr();
     RecordProperty("killed", killed);
     RecordProperty("clean", clean);
+    RecordProperty("stocked", stocked);
 }
