@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <regex>
 #include <signal.h>
 #include <sstream>
 #include <string>
@@ -83,11 +84,32 @@ int64_t Worth(const Store& s, const std::map<std::string, int64_t>& prices) {
     return worth;
 }
 
+// What each tank holds in a store, by its save key ("World_<n>Aquarium_<kind>").
+std::map<std::string, int64_t> TankFish(const Store& s) {
+    static const std::regex tankKey("World_[0-9]+Aquarium_.+");
+    std::map<std::string, int64_t> tanks;
+    for (const auto& [key, value] : s)
+        if (std::regex_match(key, tankKey)) tanks[key] = Int(s, key);
+    return tanks;
+}
+
+// Opens the saved world on `data` without anybody playing and quits as soon as it stands, so every tank
+// restores what the store held and saves it again; too short a time for a buyer to take a fish.
+int RestoreAndSave(const fs::path& data, std::string& err) {
+    testsupport::ChildProgram child(testsupport::ProgramPath(),
+                                    {"--headless", "--seconds", "1.5", "--data-dir", data.string()},
+                                    data.parent_path());
+    const int status = child.Wait(std::chrono::seconds(60));
+    err = child.Stderr();
+    return status;
+}
+
 } // namespace
 
 // Runs of the autoplay player are killed at random moments: while starting, while playing, while
 // saving at the end, or after a clean end. After each, the store opens, nothing an earlier run
-// committed is lost (money, paid pads, the fishing level), and the game plays on. RK_KILL_ROUNDS
+// committed is lost (money, paid pads, the fishing level, the fish in the tanks), and the game plays
+// on. RK_KILL_ROUNDS
 // sets the number of rounds (20 by default).
 TEST(AutoplayKill, KilledRunsLoseNothingCommittedAndTheGamePlaysOn) {
     int rounds = 20;
@@ -100,7 +122,7 @@ TEST(AutoplayKill, KilledRunsLoseNothingCommittedAndTheGamePlaysOn) {
     std::mt19937 random(20261225u);
 
     Store committed; // the last store a run ended cleanly with (or one seen after a kill)
-    int killed = 0, clean = 0;
+    int killed = 0, clean = 0, stocked = 0; // stocked: rounds that left fish in a tank
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         // A run of up to ten simulated minutes, killed anywhere from its start to a little after
@@ -129,7 +151,23 @@ TEST(AutoplayKill, KilledRunsLoseNothingCommittedAndTheGamePlaysOn) {
                 EXPECT_EQ(Int(now, key), 0) << key << " was paid and is open again";
             }
         }
-        if (!now.empty()) committed = now;
+        // The store after the kill is what the last save before it committed. A restart brings each
+        // tank back with exactly those fish: only a buyer takes fish out of a tank, and none has
+        // had the time to.
+        Store restored;
+        ASSERT_EQ(RestoreAndSave(data, err), 0) << "the restart failed:\n" << err;
+        ASSERT_EQ(Dump(data, restored, err), 0) << err;
+        auto tanks = TankFish(now);
+        tanks.merge(TankFish(restored)); // a tank first saved by the restart held nothing before
+        bool fishInTanks = false;
+        for (const auto& [key, unused] : tanks) {
+            fishInTanks = fishInTanks || Int(now, key) > 0;
+            EXPECT_EQ(Int(restored, key), Int(now, key))
+                << key << ": the restarted tank does not hold what was committed";
+        }
+        stocked += fishInTanks ? 1 : 0;
+        EXPECT_GE(Worth(restored, prices), Worth(now, prices)) << "the restart lost money";
+        if (!restored.empty()) committed = restored;
     }
 
     // The game plays on from whatever the kills left.
@@ -140,4 +178,5 @@ TEST(AutoplayKill, KilledRunsLoseNothingCommittedAndTheGamePlaysOn) {
     ASSERT_EQ(last.Wait(std::chrono::seconds(60)), 0) << last.Stderr();
     RecordProperty("killed", killed);
     RecordProperty("clean", clean);
+    RecordProperty("stocked", stocked);
 }
