@@ -40,7 +40,7 @@ template <class T> T* CastComponent(Component* c) {
         std::ptrdiff_t& offset = offsets[index];
         if (offset == kCastUnknown) {
             T* t = dynamic_cast<T*>(c);
-            offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kCastNone;
+            offset = t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : kCastNone;
             return t;
         }
         if (offset == kCastNone) return nullptr;
