@@ -1,8 +1,20 @@
 #include "engine/core/Component.h"
 
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
+
 #include "engine/core/Engine.h"
 
 namespace eng {
+
+uint32_t detail::ClassIndexOf(const std::type_info& type) {
+    static std::mutex mutex;
+    static std::unordered_map<std::type_index, uint32_t> indices;
+    std::lock_guard lock(mutex);
+    const auto [it, added] = indices.try_emplace(type, static_cast<uint32_t>(indices.size() + 1));
+    return it->second;
+}
 
 Engine& Component::GetEngine() const {
     return object_->GetEngine();

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
@@ -30,6 +31,8 @@ public:
     Engine& GetEngine() const;
     // The registered type name, or the C++ name when the type is not registered.
     std::string_view TypeName() const { return typeName_; }
+    // The dynamic class's dense number, once the component is on an object (0 before).
+    uint32_t ClassIndex() const { return classIndex_; }
 
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
@@ -81,6 +84,7 @@ private:
     friend class Scheduler;
     GameObject* object_ = nullptr;
     std::string_view typeName_;
+    uint32_t classIndex_ = 0; // the dynamic type's dense number (see detail::ClassIndexOf)
     uint8_t hooks_ = 0;
     bool enabled_ = true;
     bool created_ = false;
@@ -95,6 +99,12 @@ private:
     int32_t routineHead_ = -1, routineTail_ = -1;
     int32_t timedHead_ = -1, timedTail_ = -1;
 };
+
+namespace detail {
+// A dense number per dynamic component class, handed out the first time a class is added to an
+// object. 0 is never handed out.
+uint32_t ClassIndexOf(const std::type_info& type);
+} // namespace detail
 
 template <class T> constexpr uint8_t HookMaskOf() {
     uint8_t m = 0;

@@ -227,6 +227,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> c, uint8_t hooks,
     raw->object_ = this;
     raw->hooks_ = hooks;
     raw->typeName_ = typeName;
+    raw->classIndex_ = detail::ClassIndexOf(typeid(*raw));
     components_.push_back(std::move(c));
     engine_->OnComponentAdded(*raw);
     return raw;

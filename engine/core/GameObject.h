@@ -1,5 +1,6 @@
 // Scene objects: a name, tag, layer, active flag, a transform in a parent/child tree, and components.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +20,34 @@ namespace eng {
 inline constexpr int kPersistentScene = -1;
 
 std::string_view DemangledName(const std::type_info& t);
+
+namespace detail {
+// Component lookups by type test every component of an object, often every frame. A dynamic_cast
+// walks the class tree and compares type names; its answer depends only on the component's
+// dynamic class, so it is worked out once per (class, T) and kept as the offset from the
+// component to its T part.
+inline constexpr std::ptrdiff_t kCastUnknown = PTRDIFF_MAX;
+inline constexpr std::ptrdiff_t kCastNone = PTRDIFF_MIN;
+
+template <class T> T* CastComponent(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        thread_local std::vector<std::ptrdiff_t> offsets;
+        const uint32_t index = c->ClassIndex();
+        if (index == 0) return dynamic_cast<T*>(c);
+        if (index >= offsets.size()) offsets.resize(index + 1, kCastUnknown);
+        std::ptrdiff_t& offset = offsets[index];
+        if (offset == kCastUnknown) {
+            T* t = dynamic_cast<T*>(c);
+            offset = t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : kCastNone;
+            return t;
+        }
+        if (offset == kCastNone) return nullptr;
+        return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
+    }
+}
+} // namespace detail
 
 class GameObject : public Handleable {
 public:
@@ -130,7 +159,7 @@ template <class T> T* GameObject::AddComponent() {
 template <class T> T* GameObject::GetComponent() const {
     for (const auto& c : components_)
         if (!c->IsDestroyed())
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = detail::CastComponent<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -138,7 +167,7 @@ template <class T> std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
         if (!c->IsDestroyed())
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = detail::CastComponent<T>(c.get())) out.push_back(t);
     return out;
 }
 
@@ -163,7 +192,7 @@ void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInact
     if (!includeInactive && !activeSelf_) return;
     for (const auto& c : components_)
         if (!c->IsDestroyed())
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = detail::CastComponent<T>(c.get())) out.push_back(t);
     for (const GameObject* c : children_)
         c->GetComponentsInChildren(out, includeInactive);
 }

@@ -17,7 +17,7 @@ void CanvasGroup::Fields(FieldVisitor& v) {
 GroupState CombineGroups(const GameObject& o, const GroupState& above) {
     GroupState s = above;
     for (const auto& c : o.Components()) {
-        const auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+        const auto* g = detail::CastComponent<const CanvasGroup>(c.get());
         if (!g || !g->Enabled() || g->IsDestroyed()) continue;
         const float a = std::clamp(g->alpha, 0.0f, 1.0f);
         if (g->ignoreParentGroups) {

@@ -14,7 +14,7 @@ namespace {
 
 bool HasClickHandler(const GameObject& o) {
     for (const auto& c : o.Components())
-        if (dynamic_cast<PointerClickHandler*>(c.get()) && c->IsActiveAndEnabled()) return true;
+        if (detail::CastComponent<PointerClickHandler>(c.get()) && c->IsActiveAndEnabled()) return true;
     return false;
 }
 

@@ -22,7 +22,7 @@ bool Invertible(const Affine2& m) {
 
 bool TakesPointer(const GameObject& o) {
     for (const auto& c : o.Components())
-        if (const auto* g = dynamic_cast<const Graphic*>(c.get());
+        if (const auto* g = detail::CastComponent<const Graphic>(c.get());
             g && g->raycastTarget && g->IsActiveAndEnabled())
             return true;
     return false;
@@ -30,7 +30,7 @@ bool TakesPointer(const GameObject& o) {
 
 template <class H> bool HasHandler(const GameObject& o) {
     for (const auto& c : o.Components())
-        if (dynamic_cast<H*>(c.get()) && c->IsActiveAndEnabled()) return true;
+        if (detail::CastComponent<H>(c.get()) && c->IsActiveAndEnabled()) return true;
     return false;
 }
 
@@ -48,9 +48,9 @@ template <class H, class F> void ForHandlers(GameObject* o, F&& f) {
     if (!o || o->IsDestroyed()) return;
     std::vector<Ref<Component>> targets;
     for (const auto& c : o->Components())
-        if (dynamic_cast<H*>(c.get()) && c->IsActiveAndEnabled()) targets.emplace_back(c.get());
+        if (detail::CastComponent<H>(c.get()) && c->IsActiveAndEnabled()) targets.emplace_back(c.get());
     for (const Ref<Component>& r : targets)
-        if (Component* c = r.Get(); c && c->IsActiveAndEnabled()) f(*dynamic_cast<H*>(c));
+        if (Component* c = r.Get(); c && c->IsActiveAndEnabled()) f(*detail::CastComponent<H>(c));
 }
 
 void LayoutBelow(const GameObject& o, const Rect& rect) {
@@ -176,7 +176,7 @@ void UiSystem::CollectDrawItems(std::vector<UiDrawItem>& out) const {
         Canvas* root = layer->RootCanvas();
         for (const UiNode& n : nodes)
             for (const auto& c : n.object->Components())
-                if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->IsActiveAndEnabled())
+                if (auto* g = detail::CastComponent<Graphic>(c.get()); g && g->IsActiveAndEnabled())
                     out.push_back({g, root, n.canvasFromLocal, n.localRect, n.group.alpha * g->color.w});
     }
 }
