@@ -25,8 +25,7 @@ std::filesystem::path ProgramDir();
 
 // The content folder: `option` (--content) when given, else the "content" folder next to the
 // program. Nothing and a one-line reason in `error` when that is not a folder.
-std::optional<std::filesystem::path> FindContentDir(const std::string& option,
-                                                    const std::filesystem::path& programDir,
-                                                    std::string& error);
+std::optional<std::filesystem::path>
+FindContentDir(const std::string& option, const std::filesystem::path& programDir, std::string& error);
 
 } // namespace app

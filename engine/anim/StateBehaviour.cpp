@@ -11,8 +11,7 @@ void StateBehaviourData::Fields(FieldVisitor& v) {
     if (!settings || type != before) {
         settings.reset();
         if (Engine* engine = Engine::Current())
-            if (auto* registry = engine->FindState<Registry>())
-                settings = registry->CreateBehaviour(type);
+            if (auto* registry = engine->FindState<Registry>()) settings = registry->CreateBehaviour(type);
     }
     if (settings) settings->Fields(v);
 }

@@ -245,7 +245,8 @@ std::vector<GameObject*> ContentLibrary::BuildScene(const Json& scene, const std
     std::map<std::string, int> seen;
     for (size_t i = 0; i < objects->size(); ++i) {
         const Json& entry = (*objects)[i];
-        GameObject* root = builder.Build(entry, builder.EntryPath("", entry, seen, JsonPathIndex("objects", i)));
+        GameObject* root =
+            builder.Build(entry, builder.EntryPath("", entry, seen, JsonPathIndex("objects", i)));
         if (!root) continue;
         builder.AddTop(root->Name(), root);
         roots.push_back(root);

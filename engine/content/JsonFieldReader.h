@@ -18,7 +18,7 @@ class ContentReport;
 struct ReadContext {
     ContentReport& report;
     std::string file;                      // as shown in reports
-    const AssetStore* assets = nullptr; // none: asset references are reported
+    const AssetStore* assets = nullptr;    // none: asset references are reported
     ReferenceResolver* resolver = nullptr; // none: object references are not allowed here
     bool allowHandles = false;             // copies keep references that lead out of the copied tree
     GameObject* referrer = nullptr;        // whose fields are read: where "../Icon" starts

@@ -191,8 +191,10 @@ void ObjectBuilder::AddComponents(GameObject& object, const Json& list, const st
             if (auto t = entry.find("type"); t != entry.end() && t->is_string())
                 entryPath = FormatObjectPath(
                     {{}, PathStep{t->get<std::string>(), seenTypes[t->get<std::string>()]++}});
-        if (entryPath[0] == '#' && objectPath.empty()) entryPath = JsonPathIndex(path, i);
-        else if (entryPath[0] == '#') entryPath = objectPath + entryPath;
+        if (entryPath[0] == '#' && objectPath.empty())
+            entryPath = JsonPathIndex(path, i);
+        else if (entryPath[0] == '#')
+            entryPath = objectPath + entryPath;
         if (!entry.is_object()) {
             Report(entryPath, "expected an object");
             continue;

@@ -87,7 +87,8 @@ public:
     // Operations scenes may call by name on components of type T (or derived from it). Prefer
     // TypeBinder::Op inside T::Bind; these are for code that wires a type it does not own.
     template <class T> void RegisterOp(const std::string& op, std::function<void(T&, const CallArg&)> fn);
-    template <class T> void RegisterContactOp(const std::string& op, std::function<void(T&, const ContactArg&)> fn);
+    template <class T>
+    void RegisterContactOp(const std::string& op, std::function<void(T&, const ContactArg&)> fn);
     // Calls an operation on one component; false when it has no such operation. A contact
     // operation called this way gets nothing to hold and is not run.
     bool Call(Component& target, std::string_view op, const CallArg& arg = {}) const;
@@ -238,7 +239,9 @@ template <class T, class F> std::function<void(T&, const CallArg&)> PlainOp(F fn
     }
 }
 
-template <class T> constexpr bool kDeclaresBind = requires(TypeBinder<T>& b) { T::Bind(b); };
+template <class T> constexpr bool kDeclaresBind = requires(TypeBinder<T>& b) {
+    T::Bind(b);
+};
 
 } // namespace detail
 
@@ -279,8 +282,9 @@ template <class T> void Registry::Bind() {
 
 template <class T>
 void Registry::RegisterOp(const std::string& op, std::function<void(T&, const CallArg&)> fn) {
-    ops_[op].push_back({TypeNameOf<T>(), [](Component& c) { return dynamic_cast<T*>(&c) != nullptr; },
-                        [fn = std::move(fn)](Component& c, const CallArg& a) { fn(*dynamic_cast<T*>(&c), a); }});
+    ops_[op].push_back(
+        {TypeNameOf<T>(), [](Component& c) { return dynamic_cast<T*>(&c) != nullptr; },
+         [fn = std::move(fn)](Component& c, const CallArg& a) { fn(*dynamic_cast<T*>(&c), a); }});
 }
 
 template <class T>

@@ -1,6 +1,6 @@
-// Turns SIGINT, SIGTERM and SIGHUP (the terminal closed, a logout) into a flag the program polls once a frame, so that a quit from the
-// terminal or the session saves and ends like any other quit. A second signal while the first is
-// still pending ends the process at once (the store's last commit is safe either way).
+// Turns SIGINT, SIGTERM and SIGHUP (the terminal closed, a logout) into a flag the program polls once a
+// frame, so that a quit from the terminal or the session saves and ends like any other quit. A second signal
+// while the first is still pending ends the process at once (the store's last commit is safe either way).
 // Signal dispositions belong to the process, so this one state is process-wide.
 #pragma once
 

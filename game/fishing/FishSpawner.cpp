@@ -128,7 +128,8 @@ void FishSpawner::checkLevel(int32_t Level) {
                     fish->Deactive();
                 }
             }
-        } else if (CatalogueLevel(d.Type) < int64_t{level} + 4 || (catalogue && catalogue->IsLegendary(d.Type))) {
+        } else if (CatalogueLevel(d.Type) < int64_t{level} + 4 ||
+                   (catalogue && catalogue->IsLegendary(d.Type))) {
             AvailableFish[d.Type];
             for (int32_t i = 0; i < target; ++i)
                 Spawn(d.Type, true);

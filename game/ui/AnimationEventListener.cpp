@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/content/Registry.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/ClipPlayer.h"
+#include "engine/content/Registry.h"
 #include "engine/core/Engine.h"
 
 namespace game {

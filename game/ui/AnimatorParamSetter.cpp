@@ -74,7 +74,8 @@ void AnimatorParamSetter::Bind(eng::TypeBinder<AnimatorParamSetter>& b) {
     b.Op("SetTrigger", &AnimatorParamSetter::SetTrigger);
     b.Op("ResetTrigger", &AnimatorParamSetter::ResetTrigger);
     b.Op("SetBoolTrue", [](AnimatorParamSetter& c, const eng::CallArg& a) { c.SetBool(a.AsString(), true); });
-    b.Op("SetBoolFalse", [](AnimatorParamSetter& c, const eng::CallArg& a) { c.SetBool(a.AsString(), false); });
+    b.Op("SetBoolFalse",
+         [](AnimatorParamSetter& c, const eng::CallArg& a) { c.SetBool(a.AsString(), false); });
 }
 
 } // namespace game

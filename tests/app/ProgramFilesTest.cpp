@@ -59,13 +59,13 @@ TEST(ProgramFiles, ContentIsTheOptionsFolderOrTheOneNextToTheProgram) {
 TEST(ProgramFiles, RelativePathsAreTheCallersAndTheContentTravelsWithTheProgram) {
     const fs::path caller = FreshDir("caller");
     {
-        ChildProgram shot(testsupport::ProgramPath(),
-                          {"--data-dir", "data", "--screenshot", "shot.png", "--frames", "2", "--size", "64x64"},
-                          caller,
-                          // In the sanitizer build the GL driver's own blocks are not this test's
-                          // concern (see support/LeakSuppressions.cpp).
-                          {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
-                           "ASAN_OPTIONS=detect_leaks=0:intercept_tls_get_addr=0"});
+        ChildProgram shot(
+            testsupport::ProgramPath(),
+            {"--data-dir", "data", "--screenshot", "shot.png", "--frames", "2", "--size", "64x64"}, caller,
+            // In the sanitizer build the GL driver's own blocks are not this test's
+            // concern (see support/LeakSuppressions.cpp).
+            {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+             "ASAN_OPTIONS=detect_leaks=0:intercept_tls_get_addr=0"});
         const int rc = shot.Wait();
         if (rc == 1 && shot.Stderr().find("screenshot:") != std::string::npos)
             GTEST_SKIP() << "no GL context here: " << shot.Stderr();
@@ -80,21 +80,23 @@ TEST(ProgramFiles, RelativePathsAreTheCallersAndTheContentTravelsWithTheProgram)
     fs::create_hard_link(testsupport::ProgramPath(), moved / "reefkeeper", ec);
     if (ec) fs::copy_file(testsupport::ProgramPath(), moved / "reefkeeper");
     {
-        ChildProgram run(moved / "reefkeeper", {"--headless", "--seconds", "0.1", "--data-dir", "data"}, caller);
+        ChildProgram run(moved / "reefkeeper", {"--headless", "--seconds", "0.1", "--data-dir", "data"},
+                         caller);
         EXPECT_EQ(run.Wait(), 1);
         EXPECT_NE(run.Stderr().find("--content"), std::string::npos) << run.Stderr();
         EXPECT_EQ(run.Stdout().find("scene loaded"), std::string::npos) << run.Stdout();
     }
     {
-        ChildProgram run(moved / "reefkeeper",
-                         {"--headless", "--seconds", "2", "--data-dir", "data", "--content", RK_TEST_CONTENT_DIR},
-                         caller);
+        ChildProgram run(
+            moved / "reefkeeper",
+            {"--headless", "--seconds", "2", "--data-dir", "data", "--content", RK_TEST_CONTENT_DIR}, caller);
         EXPECT_EQ(run.Wait(), 0) << run.Stderr();
         EXPECT_NE(run.Stdout().find("world entered"), std::string::npos) << run.Stdout();
     }
     fs::create_directory_symlink(RK_TEST_CONTENT_DIR, moved / "content");
     {
-        ChildProgram run(moved / "reefkeeper", {"--headless", "--seconds", "2", "--data-dir", "data"}, caller);
+        ChildProgram run(moved / "reefkeeper", {"--headless", "--seconds", "2", "--data-dir", "data"},
+                         caller);
         EXPECT_EQ(run.Wait(), 0) << run.Stderr();
         EXPECT_NE(run.Stdout().find("world entered"), std::string::npos) << run.Stdout();
     }
@@ -109,6 +111,7 @@ TEST(ProgramFiles, TheSettingsPanelShowsTheProgramsVersion) {
     scenes.LoadScene(2);
     engine.Step(1.0f / 60.0f);
     ASSERT_TRUE(eng::PressButton(engine, "Hud/SettingsButton"));
-    EXPECT_EQ(eng::LabelText(engine, "Hud/SettingsPanel/Window/Version"), std::string("v") + app::ProgramVersion());
+    EXPECT_EQ(eng::LabelText(engine, "Hud/SettingsPanel/Window/Version"),
+              std::string("v") + app::ProgramVersion());
     EXPECT_STRNE(app::ProgramVersion(), "1.0") << "the placeholder, not a version";
 }

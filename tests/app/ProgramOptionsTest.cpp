@@ -116,12 +116,14 @@ TEST(Printable, KeepsTextAndEscapesControlsAndBrokenUtf8) {
         {"plain text/path.png", "plain text/path.png"},
         {"a\tb\nc", "a\\tb\\nc"},
         {"zo\xc3\xab \xe2\x82\xac", "zo\xc3\xab \xe2\x82\xac"}, // UTF-8 letters and signs pass
-        {"\xc2\x9b" "2J", "\\xc2\\x9b2J"},                          // C1 control: a terminal's CSI
+        {"\xc2\x9b"
+         "2J",
+         "\\xc2\\x9b2J"}, // C1 control: a terminal's CSI
         {"\x1b]0;title\x07", "\\x1b]0;title\\x07"},
         {"\xff\xfe", "\\xff\\xfe"},
-        {"cut \xe2\x82", "cut \\xe2\\x82"},      // a sequence cut short
-        {"\xc0\xaf", "\\xc0\\xaf"},              // an overlong slash
-        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},     // a surrogate
+        {"cut \xe2\x82", "cut \\xe2\\x82"},  // a sequence cut short
+        {"\xc0\xaf", "\\xc0\\xaf"},          // an overlong slash
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"}, // a surrogate
     };
     for (const auto& c : cases)
         EXPECT_EQ(app::Printable(c.in), c.out);

@@ -33,7 +33,8 @@ TEST(ProgramSignals, InterruptTerminateAndHangUpEndTheRunWithItsQuitSave) {
         EXPECT_NE(run.Stdout().find("quit requested"), std::string::npos) << run.Stdout();
         EXPECT_NE(run.Stdout().find("saved"), std::string::npos) << run.Stdout();
 
-        ChildProgram dump(testsupport::ProgramPath(), {"--dump-prefs", "--data-dir", (dir / "data").string()}, dir);
+        ChildProgram dump(testsupport::ProgramPath(), {"--dump-prefs", "--data-dir", (dir / "data").string()},
+                          dir);
         ASSERT_EQ(dump.Wait(), 0) << dump.Stderr();
         EXPECT_NE(dump.Stdout().find("\"QuitTime_\""), std::string::npos) << dump.Stdout();
     }

@@ -14,13 +14,13 @@ TEST(WindowSize, TheDefaultWindowIsUprightAndFitsTheDisplayWithItsTitleBar) {
         {{1920, 1040}, {540, 960}}, // a full-HD desktop: the full phone size
         {{2560, 1400}, {540, 960}}, // never larger
         {{1280, 690}, {0, 0}},      // a 720-pixel-high screen with a panel
-        {{1366, 728}, {0, 0}},
-        {{1280, 720}, {0, 0}},
+        {{1366, 728}, {0, 0}},      {{1280, 720}, {0, 0}},
         {{300, 2000}, {0, 0}}, // a tall narrow area: the width decides
     };
     for (const auto& c : cases) {
         const glm::ivec2 size = FitUprightWindow(c.usable);
-        SCOPED_TRACE(testing::Message() << c.usable.x << "x" << c.usable.y << " -> " << size.x << "x" << size.y);
+        SCOPED_TRACE(testing::Message()
+                     << c.usable.x << "x" << c.usable.y << " -> " << size.x << "x" << size.y);
         if (c.expected.x) {
             EXPECT_EQ(size, c.expected);
         }

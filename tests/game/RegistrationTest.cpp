@@ -25,7 +25,8 @@ struct ClassDecl {
 
 // Every class or struct declared with bases in the headers below `dir`, by name.
 void ScanHeaders(const fs::path& dir, std::map<std::string, ClassDecl>& out) {
-    static const std::regex decl(R"((template\s*<[^;{]*>\s*)?\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?:([^;{]*)\{)");
+    static const std::regex decl(
+        R"((template\s*<[^;{]*>\s*)?\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?:([^;{]*)\{)");
     static const std::regex base(R"((?:public|protected|private|virtual|\s)*([\w:]+))");
     for (const auto& entry : fs::recursive_directory_iterator(dir)) {
         if (entry.path().extension() != ".h") continue;
@@ -85,8 +86,8 @@ TEST(Registration, EveryContentTypeDeclaredUnderGameIsRegistered) {
         std::set<std::string> seen;
         if (decl.isTemplate || !IsContentType(name, all, seen)) continue;
         ++contentTypes;
-        EXPECT_TRUE(registry.Knows(name)) << name << " (" << decl.file
-                                          << ") is not registered in its folder's Registration.cpp";
+        EXPECT_TRUE(registry.Knows(name))
+            << name << " (" << decl.file << ") is not registered in its folder's Registration.cpp";
     }
     // The scan itself works: it finds the types this test was written against.
     EXPECT_GE(contentTypes, 60);

@@ -9,10 +9,10 @@
 #include "app/Options.h"
 #include "app/Registrations.h"
 #include "app/Session.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/services/QuitSignal.h"
 #include "engine/content/ContentCheck.h"
 #include "engine/core/Engine.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/services/QuitSignal.h"
 
 // Every scene, template and data file of the shipped content loads without a single report.
 TEST(Content, EveryFileLoadsWithoutReports) {
@@ -46,7 +46,9 @@ TEST(Content, TheCheckCommandFailsOnAnyReport) {
     EXPECT_EQ(app::CheckContent(options), 0);
     EXPECT_NE(::testing::internal::GetCapturedStdout().find("no problems"), std::string::npos);
 
-    options.contentDir = ContentWith("check", "templates/greybox_world1.json", R"({"name": "G", "components": [{"type": "Nope"}]})").string();
+    options.contentDir = ContentWith("check", "templates/greybox_world1.json",
+                                     R"({"name": "G", "components": [{"type": "Nope"}]})")
+                             .string();
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(app::CheckContent(options), 1);

@@ -104,7 +104,8 @@ private:
         pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
         const int n = (out_ >= 0) + (err_ >= 0);
         if (n == 0) return false;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         if (out_ < 0) fds[0].fd = -1;
         if (err_ < 0) fds[1].fd = -1;

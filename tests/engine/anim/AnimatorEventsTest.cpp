@@ -137,8 +137,8 @@ TEST_F(AnimFixture, EventsReachEveryComponentOfTheObjectThatHasTheOperation) {
 }
 
 TEST_F(AnimFixture, HidingTheObjectFromAnEventHoldsBackTheRestOfTheFrame) {
-    engine.State<Registry>().RegisterOp<Hider>(
-        "Hide", [](Hider& h, const CallArg&) { h.Object().SetActive(false); });
+    engine.State<Registry>().RegisterOp<Hider>("Hide",
+                                               [](Hider& h, const CallArg&) { h.Object().SetActive(false); });
     GameObject* o = nullptr;
     MakeAnimator(
         Controller({State("Pop", 0.5f, false, {Ev(0.0f, "Begin"), Ev(0.5f, "Hide"), Ev(0.5f, "Finish")})}),

@@ -128,8 +128,8 @@ TEST_F(AnimFixture, AnyStateTransitionDoesNotRestartItsOwnTargetUnlessAllowed) {
     for (bool toSelf : {false, true}) {
         Engine fresh;
         int diveStarts = 0;
-        fresh.State<Registry>().RegisterOp<Recorder>(
-            "Begin", [&](Recorder&, const CallArg&) { ++diveStarts; });
+        fresh.State<Registry>().RegisterOp<Recorder>("Begin",
+                                                     [&](Recorder&, const CallArg&) { ++diveStarts; });
         GameObject* o = fresh.CreateObject("figure");
         o->AddComponent<Recorder>();
         auto* a = o->AddComponent<Animator>();

@@ -142,7 +142,8 @@ TEST_F(ReferencesTest, RelativePathsThatLeadNowhereAreReported) {
         Engine fresh;
         RegisterTestTypes(fresh);
         BuildFromText(fresh, std::string(R"({"name": "Root", "children": [{"name": "Row", "components": [
-            {"type": "Links", "fields": {"Object": ")") + c.path + R"("}}]}]})");
+            {"type": "Links", "fields": {"Object": ")") +
+                                 c.path + R"("}}]}]})");
         ASSERT_EQ(Reports(fresh).size(), 1u) << c.path;
         EXPECT_THAT(Reports(fresh)[0], ::testing::HasSubstr(c.report)) << c.path;
     }

@@ -53,16 +53,16 @@ TEST(Tunables, ExpansionPricesByWorldAndPosition) {
 TEST(Tunables, RemoteValuesAreSaturatedAndClampedToSaneRanges) {
     eng::Engine engine;
     test::SetRemote(engine, {
-        {"I_AQUARIUM_PRICE_NINE", 3000000000LL}, // past 32 bits: not a negative price
-        {"I_AQUARIUM_PRICE_TEN", -5},            // a free tank would never raise the level
-        {"I_WORLD_TWO_DOOR", 0},
-        {"I_CLOWNFISH_PRICE", 95},
-        {"I_SEAHORSE_PRICE", -40},
-        {"I_TUTORIALGEMS", -3},
-        {"I_FISHRESPAWNTIMER", 0},
-        {"I_RV_SPAWN_TIMER", 1LL << 40},
-        {"I_CHESTMULTIPLIER", INT64_MIN},
-    });
+                                {"I_AQUARIUM_PRICE_NINE", 3000000000LL}, // past 32 bits: not a negative price
+                                {"I_AQUARIUM_PRICE_TEN", -5}, // a free tank would never raise the level
+                                {"I_WORLD_TWO_DOOR", 0},
+                                {"I_CLOWNFISH_PRICE", 95},
+                                {"I_SEAHORSE_PRICE", -40},
+                                {"I_TUTORIALGEMS", -3},
+                                {"I_FISHRESPAWNTIMER", 0},
+                                {"I_RV_SPAWN_TIMER", 1LL << 40},
+                                {"I_CHESTMULTIPLIER", INT64_MIN},
+                            });
     const DVR& d = DVR::Get();
     EXPECT_EQ(d.AQUARIUM_PRICE_NINE, 100000000);
     EXPECT_EQ(d.AQUARIUM_PRICE_TEN, 1);

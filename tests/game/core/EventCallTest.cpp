@@ -60,9 +60,9 @@ std::shared_ptr<eng::AnimatorController> WatchController(float duration) {
 class EventCallTest : public SceneHelperTest {
 protected:
     EventCallTest() {
-        engine.State<eng::Registry>().RegisterOp<Relay>(
-            "Watched",
-            [](Relay& r, const eng::CallArg&) { r.watched.push_back(r.GetEngine().GetTime().frame); });
+        engine.State<eng::Registry>().RegisterOp<Relay>("Watched", [](Relay& r, const eng::CallArg&) {
+            r.watched.push_back(r.GetEngine().GetTime().frame);
+        });
         figure = Object("Customer", glm::vec3(0.0f));
         graphics = Object("Graphics", glm::vec3(0.0f), figure);
         animator = graphics->AddComponent<eng::Animator>();

@@ -38,10 +38,10 @@ protected:
             o->AddComponent<Note>()->initialPoolSize = 3;
             return o;
         });
-        engine.State<eng::Registry>().RegisterOp<Effect>(
-            "Play", [](Effect& e, const eng::CallArg&) { ++e.plays; });
-        engine.State<eng::Registry>().RegisterOp<Effect>(
-            "Stop", [](Effect& e, const eng::CallArg&) { ++e.stops; });
+        engine.State<eng::Registry>().RegisterOp<Effect>("Play",
+                                                         [](Effect& e, const eng::CallArg&) { ++e.plays; });
+        engine.State<eng::Registry>().RegisterOp<Effect>("Stop",
+                                                         [](Effect& e, const eng::CallArg&) { ++e.stops; });
         Pool::RegisterTemplate("Ticker", [this] {
             auto* o = engine.CreateObject("Ticker");
             o->AddComponent<Ticker>();

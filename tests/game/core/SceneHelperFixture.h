@@ -14,8 +14,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "game/core/ContactCalls.h"
 #include "game/Registration.h"
+#include "game/core/ContactCalls.h"
 
 namespace scenetest {
 

@@ -4,10 +4,10 @@
 #include <limits>
 
 #include "engine/core/Engine.h"
-#include "game/support/Services.h"
 #include "game/core/LevelLoad.h"
 #include "game/core/TimerEvent.h"
 #include "game/support/FakeScenes.h"
+#include "game/support/Services.h"
 
 using game::LevelLoad;
 using game::TimerEvent;

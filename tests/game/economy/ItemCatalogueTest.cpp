@@ -10,8 +10,8 @@
 #include "engine/content/JsonFieldReader.h"
 #include "engine/core/Engine.h"
 #include "game/economy/ItemTypeData.h"
-#include "game/support/Services.h"
 #include "game/support/JsonFields.h"
+#include "game/support/Services.h"
 
 using game::ItemType;
 using game::ItemTypeData;
