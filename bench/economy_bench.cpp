@@ -12,23 +12,12 @@
 #include "game/core/Pool.h"
 #include "game/core/SaveKey.h"
 #include "game/economy/CurrencyManager.h"
-#include "game/items/IItemContainer.h"
+#include "game/support/StandInPlayer.h"
 #include "game/ui/UIManager.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-
-struct StandIn : eng::Component, game::IItemContainer {
-    DepleteEvent onDeplete;
-    glm::vec3 BasePos() const override { return Object().Position(); }
-    bool GetItems(game::ItemType, game::Item*&) override { return false; }
-    std::vector<game::ItemType> GetContainingTypes() const override { return {}; }
-    bool HasItemType(game::ItemType) const override { return false; }
-    int32_t ItemCount(game::ItemType) const override { return 0; }
-    bool IsPlayer() const override { return true; }
-    DepleteEvent& OnDeplete() override { return onDeplete; }
-};
 
 // A hub with the wallet, `piles` cash piles each fed a note every other frame and picked up
 // whenever it holds notes, and `pads` spots being paid; every frame launches `piles` collects.
@@ -64,7 +53,7 @@ void MoneyLoop(benchmark::State& state) {
         stacks.push_back(s);
     }
     eng::GameObject* p = engine.CreateObject("Player");
-    auto* player = p->AddComponent<StandIn>();
+    auto* player = p->AddComponent<test::StandInPlayer>();
     auto* body = p->AddComponent<eng::BoxCollider>();
     for (int i = 0; i < pads; ++i) {
         eng::GameObject* o = engine.CreateObject("Spot");
