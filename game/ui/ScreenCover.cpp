@@ -44,16 +44,7 @@ void ScreenCover::OnDestroy() {
 }
 
 eng::Routine ScreenCover::Fade(bool activate, float duration, float maxAlpha) {
-    if (duration <= 0.0f) {
-        Write(activate ? maxAlpha : 0.0f);
-        co_return;
-    }
-    float t = 0.0f;
-    while (t < duration) {
-        t = std::min(t + GetEngine().GetTime().delta, duration);
-        Write(activate ? maxAlpha * t / duration : maxAlpha * (duration - t) / duration);
-        co_await eng::EndOfFrame{};
-    }
+    return ui::Fade(GetEngine(), activate, duration, maxAlpha, false, [this](float a) { Write(a); });
 }
 
 void ScreenCover::Write(float alpha) {

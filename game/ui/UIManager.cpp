@@ -174,21 +174,11 @@ void UIManager::CoverScreen(bool Activate, float Duration, float MaxAlpha) {
 }
 
 eng::Routine UIManager::CoverFade(bool activate, float duration, float maxAlpha) {
-    auto write = [this](float a) {
+    // Unscaled: the cover also runs while the game is paused or slowed.
+    return ui::Fade(GetEngine(), activate, duration, maxAlpha, true, [this](float a) {
         CoverAlpha = a;
         ui::SetAlpha(Cover_img, a);
-    };
-    if (duration <= 0.0f) {
-        write(activate ? maxAlpha : 0.0f);
-        co_return;
-    }
-    // Unscaled: the cover also runs while the game is paused or slowed.
-    float t = 0.0f;
-    while (t < duration) {
-        t = std::min(t + GetEngine().GetTime().unscaledDelta, duration);
-        write(activate ? maxAlpha * t / duration : maxAlpha * (duration - t) / duration);
-        co_await eng::EndOfFrame{};
-    }
+    });
 }
 
 void UIManager::ShowScreen(UIScreen* screen) {

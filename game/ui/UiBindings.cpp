@@ -1,5 +1,9 @@
 #include "game/ui/UiBindings.h"
 
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+
 namespace game::ui {
 
 bool SetText(const eng::Ref<eng::Text>& target, const std::string& text) {
@@ -30,6 +34,21 @@ bool SetSprite(const eng::Ref<eng::Image>& target, const std::string& sprite) {
     eng::Image* i = target.Get();
     if (i) i->sprite = sprite;
     return i != nullptr;
+}
+
+eng::Routine Fade(eng::Engine& engine, bool activate, float duration, float maxAlpha, bool unscaled,
+                  std::function<void(float)> write) {
+    if (duration <= 0.0f) {
+        write(activate ? maxAlpha : 0.0f);
+        co_return;
+    }
+    float t = 0.0f;
+    while (t < duration) {
+        const auto& time = engine.GetTime();
+        t = std::min(t + (unscaled ? time.unscaledDelta : time.delta), duration);
+        write(activate ? maxAlpha * t / duration : maxAlpha * (duration - t) / duration);
+        co_await eng::EndOfFrame{};
+    }
 }
 
 } // namespace game::ui
