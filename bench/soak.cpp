@@ -56,10 +56,14 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     };
     const auto r = app::autoplay::RunSoak(o);
-    std::printf("soak: %.2f simulated hours in %.1f s (%.0fx real time), %d sessions, rss %.1f -> %.1f MB\n",
+    std::printf("soak: %.2f simulated hours in %.1f s (%.0fx real time), %d sessions, rss %.2f -> %.2f MB",
                 r.playedSeconds / 3600.0, r.wallSeconds,
                 r.wallSeconds > 0 ? r.playedSeconds / r.wallSeconds : 0.0, r.sessions, r.firstMegabytes,
                 r.endMegabytes);
+    if (!r.leftBehindMegabytes.empty())
+        std::printf(", heap left by a session %.2f -> %.2f MB", r.leftBehindMegabytes.front(),
+                    r.leftBehindMegabytes.back());
+    std::printf("\n");
     if (!r.ok) std::fprintf(stderr, "soak: %s\n", r.failure.c_str());
     if (ownDir) std::filesystem::remove_all(o.dataDir);
     return r.ok ? 0 : 1;

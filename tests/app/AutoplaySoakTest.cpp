@@ -18,7 +18,7 @@ TEST(AutoplaySoak, OneSimulatedHourWithTheStoreReopened) {
     o.reopenEvery = 600.0;
     o.contentDir = RK_TEST_CONTENT_DIR;
     o.dataDir = name;
-    o.checkMemory = false;
+    o.checkResident = false;
     const auto r = app::autoplay::RunSoak(o);
     std::filesystem::remove_all(name);
     EXPECT_TRUE(r.ok) << r.failure;
