@@ -1,6 +1,6 @@
 // The day-long soak (app/autoplay/Soak.h): 24 simulated hours of autoplay by default, the store
-// reopened every simulated hour, one line per session, the figures at the end; status 1 on a
-// broken check, a store that fails, or memory that grows.
+// reopened every simulated hour, a line per memory sample and per session, the figures at the end;
+// status 1 on a broken check, a store that fails, or memory that grows (docs/testing.md).
 //
 //   soak [--hours 24] [--reopen-every 3600] [--seed 1] [--content DIR] [--data-dir DIR]
 #include <cstdio>

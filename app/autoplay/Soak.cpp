@@ -12,6 +12,10 @@
 
 #include "app/autoplay/PlaySession.h"
 #include "engine/prefs/SqlitePrefs.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/Haptics.h"
+#include "engine/services/RemoteConfig.h"
+#include "engine/services/ServiceLog.h"
 #include "engine/time/Clock.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -22,7 +26,9 @@
 #endif
 #endif
 #ifdef RK_SOAK_SANITIZER_HEAP
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's count of live heap bytes; declared here because GCC installs no header
+// for it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace app::autoplay {
@@ -71,13 +77,21 @@ SoakResult RunSoak(const SoakOptions& options) {
         result.failure = std::move(why);
         return result;
     };
-    auto sample = [&] {
+    auto sample = [&](eng::Engine* engine) {
         result.wallSeconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         const MemorySample s{result.playedSeconds / 3600.0, ResidentMegabytes(), LiveHeapMegabytes()};
         result.samples.push_back(s);
+        std::string kept;
+        if (engine)
+            kept = Format(", kept %zu events, %zu pulses, %zu lookups, %zu log lines",
+                          engine->State<eng::Analytics>().Events().size(),
+                          engine->State<eng::Haptics>().Pulses().size(),
+                          engine->State<eng::RemoteConfig>().Lookups().size(),
+                          engine->State<eng::ServiceLog>().Lines().size());
         say(Format("  %.2f h: rss %.2f MB, heap in use %.2f MB, %.1f s wall", s.hours, s.residentMegabytes,
-                   s.liveMegabytes, result.wallSeconds));
+                   s.liveMegabytes, result.wallSeconds) +
+            kept);
     };
     double nextSample = sampleEvery;
     // Frames are whole, so a stretch ends within half a frame of where it was asked to.
@@ -110,7 +124,7 @@ SoakResult RunSoak(const SoakOptions& options) {
                 now = now.AddSeconds(played);
                 stopped = played == 0.0 || !session.ledger().Failure().empty();
                 if (result.playedSeconds >= nextSample - slack) {
-                    sample();
+                    sample(&session.engine());
                     nextSample += sampleEvery;
                 }
             }
@@ -130,7 +144,7 @@ SoakResult RunSoak(const SoakOptions& options) {
         if (!*saved) return fail("the store could not be saved");
     }
     if (result.samples.empty() || result.samples.back().hours * 3600.0 < result.playedSeconds - slack)
-        sample();
+        sample(nullptr);
     result.firstMegabytes = result.samples.front().residentMegabytes;
     result.endMegabytes = result.samples.back().residentMegabytes;
 
