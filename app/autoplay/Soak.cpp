@@ -80,7 +80,16 @@ SoakResult RunSoak(const SoakOptions& options) {
     auto sample = [&](eng::Engine* engine) {
         result.wallSeconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        const MemorySample s{result.playedSeconds / 3600.0, ResidentMegabytes(), LiveHeapMegabytes()};
+        MemorySample s;
+        s.hours = result.playedSeconds / 3600.0;
+        s.untrimmedMegabytes = ResidentMegabytes();
+        // Free pages inside the heap are the allocator's, not the game's: a world's navmesh build
+        // briefly holds about 2.5 MB, and where that leaves free pages decides whether an hour's
+        // resident figure is 2 MB higher (docs/testing.md). Given back, the figure follows what
+        // is in use.
+        malloc_trim(0);
+        s.residentMegabytes = ResidentMegabytes();
+        s.liveMegabytes = LiveHeapMegabytes();
         result.samples.push_back(s);
         std::string kept;
         if (engine)
@@ -89,8 +98,9 @@ SoakResult RunSoak(const SoakOptions& options) {
                           engine->State<eng::Haptics>().Pulses().size(),
                           engine->State<eng::RemoteConfig>().Lookups().size(),
                           engine->State<eng::ServiceLog>().Lines().size());
-        say(Format("  %.2f h: rss %.2f MB, heap in use %.2f MB, %.1f s wall", s.hours, s.residentMegabytes,
-                   s.liveMegabytes, result.wallSeconds) +
+        say(Format("  %.2f h: rss %.2f MB (%.2f MB before free heap pages were given back), heap in use "
+                   "%.2f MB, %.1f s wall",
+                   s.hours, s.residentMegabytes, s.untrimmedMegabytes, s.liveMegabytes, result.wallSeconds) +
             kept);
     };
     double nextSample = sampleEvery;

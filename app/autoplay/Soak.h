@@ -1,8 +1,9 @@
 // The soak: the autoplay player plays for many simulated hours with the books checked every frame;
 // every `reopenEvery` simulated seconds the game quits, the store is saved and closed, and a new
 // engine opens it again, as a player's next session would. Memory is sampled every simulated hour
-// and must stay flat: resident size at the end within 10 % of the first hour's, and what the heap
-// still holds once a session's engine is gone no more after the last session than after the first.
+// and must stay flat: resident size at the end within 10 % of the first hour's (each reading taken
+// once the free pages inside the heap are given back), and what the heap still holds once a
+// session's engine is gone no more after the last session than after the first.
 // bench/soak runs it; a test runs one hour. See docs/testing.md.
 #pragma once
 #include <cstdint>
@@ -31,9 +32,10 @@ struct SoakOptions {
 };
 
 struct MemorySample {
-    double hours = 0.0; // simulated hours played when taken
-    double residentMegabytes = 0.0;
-    double liveMegabytes = 0.0; // heap handed out and not yet freed
+    double hours = 0.0;              // simulated hours played when taken
+    double residentMegabytes = 0.0;  // once the free pages inside the heap are given back
+    double untrimmedMegabytes = 0.0; // before
+    double liveMegabytes = 0.0;      // heap handed out and not yet freed
 };
 
 struct SoakResult {

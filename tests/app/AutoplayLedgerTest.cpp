@@ -31,7 +31,9 @@ TEST(AutoplayLedger, TheBooksReadMoneyRecordsAcrossTheCapOfKeptEvents) {
         analytics.SetKeptEvents(kept);
         session.Play(180.0);
         EXPECT_EQ(session.ledger().Failure(), "") << "kept " << kept;
-        if (kept < 100) EXPECT_GT(analytics.Events().Total(), 2 * kept) << "the cap was never reached";
+        if (kept < 100) {
+            EXPECT_GT(analytics.Events().Total(), 2 * kept) << "the cap was never reached";
+        }
         session.Quit();
         return session.ledger().Report(session.engine().GetPrefs());
     };

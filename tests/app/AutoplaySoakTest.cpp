@@ -7,6 +7,34 @@
 
 #include "app/autoplay/Soak.h"
 
+namespace {
+
+// A soak in a data folder of its own, removed afterwards; a session and a memory sample every
+// `every` simulated seconds.
+struct ShortSoak {
+    app::autoplay::SoakOptions options;
+    std::filesystem::path dir;
+    ShortSoak(double hours, double every) {
+        char name[] = "/tmp/rk-soak-test-XXXXXX";
+        dir = mkdtemp(name) ? name : "";
+        options.hours = hours;
+        options.reopenEvery = every;
+        options.sampleEvery = every;
+        options.contentDir = RK_TEST_CONTENT_DIR;
+        options.dataDir = dir;
+    }
+    ~ShortSoak() {
+        std::error_code ec;
+        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+    }
+    app::autoplay::SoakResult Run() {
+        EXPECT_FALSE(dir.empty()) << "no data folder";
+        return app::autoplay::RunSoak(options);
+    }
+};
+
+} // namespace
+
 // One simulated hour of the soak, the store reopened every ten simulated minutes: the books hold
 // every frame, every session saves and the store opens again each time, and the sessions leave
 // no more heap behind at the end than after the first (RunSoak's check, on by default). That
@@ -14,19 +42,11 @@
 // Resident size is judged by the day-long run of bench/soak only: within one hour the allocator's
 // own slack is of the size of the margin (docs/testing.md).
 TEST(AutoplaySoak, OneSimulatedHourWithTheStoreReopened) {
-    char name[] = "/tmp/rk-soak-test-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    app::autoplay::SoakOptions o;
-    o.hours = 1.0;
-    o.reopenEvery = 600.0;
-    o.sampleEvery = 600.0;
-    o.contentDir = RK_TEST_CONTENT_DIR;
-    o.dataDir = name;
-    o.checkResident = false;
+    ShortSoak soak(1.0, 600.0);
+    soak.options.checkResident = false;
     std::string lines;
-    o.progress = [&](const std::string& line) { lines += line + "\n"; };
-    const auto r = app::autoplay::RunSoak(o);
-    std::filesystem::remove_all(name);
+    soak.options.progress = [&](const std::string& line) { lines += line + "\n"; };
+    const auto r = soak.Run();
     EXPECT_TRUE(r.ok) << r.failure << "\n" << lines;
     EXPECT_EQ(r.sessions, 6);
     EXPECT_EQ(r.leftBehindMegabytes.size(), 6u);
@@ -49,22 +69,14 @@ TEST(AutoplaySoak, MemoryThatStaysAfterASessionOrGrowsFailsTheSoak) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        char name[] = "/tmp/rk-soak-test-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
+        ShortSoak soak(0.05, 60.0);
+        soak.options.checkResident = c.resident;
+        soak.options.checkLeftBehind = !c.resident;
         std::vector<char> held;
-        app::autoplay::SoakOptions o;
-        o.hours = 0.05;
-        o.reopenEvery = 60.0;
-        o.sampleEvery = 60.0;
-        o.contentDir = RK_TEST_CONTENT_DIR;
-        o.dataDir = name;
-        o.checkResident = c.resident;
-        o.checkLeftBehind = !c.resident;
-        o.progress = [&](const std::string& line) {
+        soak.options.progress = [&](const std::string& line) {
             if (held.empty() && line.rfind(c.after, 0) == 0) held.assign(c.bytes, 1); // every page touched
         };
-        const auto r = app::autoplay::RunSoak(o);
-        std::filesystem::remove_all(name);
+        const auto r = soak.Run();
         EXPECT_FALSE(held.empty()) << "nothing was held";
         EXPECT_FALSE(r.ok);
         EXPECT_NE(r.failure.find(c.failure), std::string::npos) << r.failure;
