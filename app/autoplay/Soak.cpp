@@ -5,10 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <optional>
 
 #include "app/autoplay/PlaySession.h"
 #include "engine/prefs/SqlitePrefs.h"
@@ -108,7 +106,7 @@ SoakResult RunSoak(const SoakOptions& options) {
     const double slack = PlaySession::kFrame / 2.0;
     while (result.playedSeconds < total - slack) {
         const double sessionEnd = std::min(result.playedSeconds + options.reopenEvery, total);
-        std::optional<bool> saved;
+        bool saved = false;
         std::string failure, line;
         {
             PlaySessionConfig config;
@@ -138,20 +136,22 @@ SoakResult RunSoak(const SoakOptions& options) {
                     nextSample += sampleEvery;
                 }
             }
+            // Content that reports a problem while loading a world ends the session's play.
+            if (!session.ok()) return fail(session.error());
             saved = session.Quit();
             failure = session.ledger().Failure();
             const auto report = session.ledger().Report(session.engine().GetPrefs());
             ++result.sessions;
-            line = (Format(
-                "session %d: %.2f h played, world %d, level %d, cash %d, unlocked %zu, caught %lld",
-                result.sessions, result.playedSeconds / 3600.0, report["world"].get<int>(),
-                report["fishing_level"].get<int>(), report["cash"].get<int>(), report["unlock_times"].size(),
-                static_cast<long long>(report["fish_caught"].get<int64_t>())));
+            line = Format("session %d: %.2f h played, world %d, level %d, cash %d, unlocked %zu, caught %lld",
+                          result.sessions, result.playedSeconds / 3600.0, report["world"].get<int>(),
+                          report["fishing_level"].get<int>(), report["cash"].get<int>(),
+                          report["unlock_times"].size(),
+                          static_cast<long long>(report["fish_caught"].get<int64_t>()));
         }
         result.leftBehindMegabytes.push_back(LiveHeapMegabytes());
         say(line + Format(", heap left %.2f MB", result.leftBehindMegabytes.back()));
         if (!failure.empty()) return fail("check failed: " + failure);
-        if (!*saved) return fail("the store could not be saved");
+        if (!saved) return fail("the store could not be saved");
     }
     if (result.samples.empty() || result.samples.back().hours * 3600.0 < result.playedSeconds - slack)
         sample(nullptr);
