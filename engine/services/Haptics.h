@@ -1,5 +1,5 @@
-// The device's haptic pulses, as a stand-in: the recent one-shot pulses are recorded; an optional sink
-// forwards it (the desktop's rumble), so the engine itself needs no device library.
+// The device's haptic pulses, as a stand-in: the recent one-shot pulses are recorded; an optional
+// sink forwards each (the desktop's rumble), so the engine itself needs no device library.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -22,7 +22,7 @@ public:
 
     // A pulse of zero or fewer milliseconds is refused, as the device refuses it.
     void Pulse(int milliseconds);
-    // A few minutes of play: the game pulses on every catch and pickup.
+    // A few minutes of play: the game pulses many times a minute.
     static constexpr size_t kKeptPulses = 256;
     const RecentList<HapticPulse>& Pulses() const { return pulses_; }
     void ClearPulses() { pulses_.Clear(); }
