@@ -1,8 +1,9 @@
 // The day-long soak (app/autoplay/Soak.h): 24 simulated hours of autoplay by default, the store
-// reopened every simulated hour, one line per session, the figures at the end; status 1 on a
-// broken check, a store that fails, or memory that grows.
+// reopened every simulated hour, a line per memory sample and per session, the figures at the end;
+// status 1 on a broken check, a store that fails, or memory that grows (docs/testing.md).
 //
-//   soak [--hours 24] [--reopen-every 3600] [--seed 1] [--content DIR] [--data-dir DIR]
+//   soak [--hours 24] [--reopen-every 3600] [--sample-every 3600] [--seed 1] [--content DIR]
+//        [--data-dir DIR]
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,10 +15,11 @@
 namespace {
 
 int Usage(const std::string& why) {
-    std::fprintf(stderr,
-                 "soak: %s\nusage: soak [--hours N] [--reopen-every SECONDS] [--seed N] [--content DIR] "
-                 "[--data-dir DIR]\n",
-                 why.c_str());
+    std::fprintf(
+        stderr,
+        "soak: %s\nusage: soak [--hours N] [--reopen-every SECONDS] [--sample-every SECONDS] [--seed N] "
+        "[--content DIR] [--data-dir DIR]\n",
+        why.c_str());
     return 2;
 }
 
@@ -35,6 +37,9 @@ int main(int argc, char** argv) {
         } else if (a == "--reopen-every") {
             if (!app::ParseDecimal(v, 1.0, 1e6, o.reopenEvery))
                 return Usage("--reopen-every needs 1 to 1000000");
+        } else if (a == "--sample-every") {
+            if (!app::ParseDecimal(v, 1.0, 1e6, o.sampleEvery))
+                return Usage("--sample-every needs 1 to 1000000");
         } else if (a == "--seed") {
             if (!app::ParseWholeNumber(v, 0, UINT64_MAX, o.seed)) return Usage("--seed needs a whole number");
         } else if (a == "--content") {
@@ -56,10 +61,14 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     };
     const auto r = app::autoplay::RunSoak(o);
-    std::printf("soak: %.2f simulated hours in %.1f s (%.0fx real time), %d sessions, rss %.1f -> %.1f MB\n",
+    std::printf("soak: %.2f simulated hours in %.1f s (%.0fx real time), %d sessions, rss %.2f -> %.2f MB",
                 r.playedSeconds / 3600.0, r.wallSeconds,
                 r.wallSeconds > 0 ? r.playedSeconds / r.wallSeconds : 0.0, r.sessions, r.firstMegabytes,
                 r.endMegabytes);
+    if (!r.leftBehindMegabytes.empty())
+        std::printf(", heap left by a session %.2f -> %.2f MB", r.leftBehindMegabytes.front(),
+                    r.leftBehindMegabytes.back());
+    std::printf("\n");
     if (!r.ok) std::fprintf(stderr, "soak: %s\n", r.failure.c_str());
     if (ownDir) std::filesystem::remove_all(o.dataDir);
     return r.ok ? 0 : 1;

@@ -83,15 +83,17 @@ void RunLedger::FrameEnd(float dt) {
 }
 
 void RunLedger::CheckWallet() {
-    // Money records the game released since the last frame.
+    // Money records the game released since the last frame, by running number: memory keeps only
+    // the recent events, and a record dropped before it was read would break the books unseen.
     const auto& events = engine_.State<eng::Analytics>().Events();
-    if (events.size() < eventsRead_) eventsRead_ = 0;
-    for (; eventsRead_ < events.size(); ++eventsRead_) {
-        const eng::AnalyticsEvent& e = events[eventsRead_];
+    if (const uint64_t missed = events.MissedSince(eventsRead_))
+        Fail(std::to_string(missed) + " analytics events were dropped before the books read them");
+    for (const eng::AnalyticsEvent& e : events.Since(eventsRead_)) {
         if (e.type != eng::AnalyticsEvent::Type::Design) continue;
         if (StartsWith(e.name, "Cash_Picked:")) releasedEarned_ += Whole(e.value);
         if (StartsWith(e.name, "Money_Spent:")) releasedSpent_ += Whole(e.value);
     }
+    eventsRead_ = events.Total();
 
     game::CurrencyManager* wallet = game::CurrencyManager::Instance(engine_);
     if (!wallet) return;

@@ -64,7 +64,7 @@ private:
     // Wallet: balance = offset + earned - spent, with the game's own money records as the source
     // of earned and spent (released batches in analytics, plus the batch still open).
     eng::Ref<game::CurrencyManager> wallet_;
-    size_t eventsRead_ = 0;
+    uint64_t eventsRead_ = 0; // running number of the next analytics event to read
     int64_t releasedEarned_ = 0, releasedSpent_ = 0;
     int64_t openEarned_ = 0, openSpent_ = 0; // the open batches as of the last frame
     int64_t walletOffset_ = 0;

@@ -147,7 +147,7 @@ void Analytics::Record(AnalyticsEvent e) {
                                                              "; events stay in memory");
         }
     }
-    events_.push_back(std::move(e));
+    events_.Push(std::move(e));
 }
 
 } // namespace eng

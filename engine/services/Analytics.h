@@ -1,12 +1,16 @@
 // The publisher's analytics, as a stand-in: design and progression events recorded in memory
 // (with the engine frame and game time) and, with a log file set, appended to it as one JSON line
 // each. Events sent before Initialise() are recorded and logged too, marked "initialised": false,
-// so nothing the game sends early is lost. Malformed events are refused and reported.
+// so nothing the game sends early is lost. Malformed events are refused and reported. Memory keeps
+// the most recent events only (the log file keeps all): readers that go through the events as they
+// come remember a running number and ask for the events since (RecentList).
 #pragma once
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/services/RecentList.h"
 
 namespace eng {
 
@@ -51,8 +55,11 @@ public:
     // file cannot be opened; events are still recorded in memory.
     bool SetLogFile(const std::string& path);
 
-    const std::vector<AnalyticsEvent>& Events() const { return events_; }
-    void ClearEvents() { events_.clear(); }
+    // Hours of play at the game's rate of events.
+    static constexpr size_t kKeptEvents = 2048;
+    const RecentList<AnalyticsEvent>& Events() const { return events_; }
+    void SetKeptEvents(size_t count) { events_.SetCapacity(count); }
+    void ClearEvents() { events_.Clear(); }
     // The JSON line written for an event (without the newline).
     static std::string ToJsonLine(const AnalyticsEvent& e);
 
@@ -61,7 +68,7 @@ private:
     void CloseLog();
 
     Engine& engine_;
-    std::vector<AnalyticsEvent> events_;
+    RecentList<AnalyticsEvent> events_{kKeptEvents};
     bool initialised_ = false;
     bool consent_ = true;
     int logFd_ = -1;

@@ -13,7 +13,7 @@ void Haptics::Pulse(int milliseconds) {
                                            "a pulse of " + std::to_string(milliseconds) + " ms was refused");
         return;
     }
-    pulses_.push_back({milliseconds, engine_.GetTime().frame, engine_.GetTime().time});
+    pulses_.Push({milliseconds, engine_.GetTime().frame, engine_.GetTime().time});
     if (sink_) sink_(milliseconds);
 }
 

@@ -1,9 +1,10 @@
-// The device's haptic pulses, as a stand-in: each one-shot pulse is recorded; an optional sink
-// forwards it (the desktop's rumble), so the engine itself needs no device library.
+// The device's haptic pulses, as a stand-in: the recent one-shot pulses are recorded; an optional
+// sink forwards each (the desktop's rumble), so the engine itself needs no device library.
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <vector>
+
+#include "engine/services/RecentList.h"
 
 namespace eng {
 
@@ -21,13 +22,15 @@ public:
 
     // A pulse of zero or fewer milliseconds is refused, as the device refuses it.
     void Pulse(int milliseconds);
-    const std::vector<HapticPulse>& Pulses() const { return pulses_; }
-    void ClearPulses() { pulses_.clear(); }
+    // A few minutes of play: the game pulses many times a minute.
+    static constexpr size_t kKeptPulses = 256;
+    const RecentList<HapticPulse>& Pulses() const { return pulses_; }
+    void ClearPulses() { pulses_.Clear(); }
     void SetSink(std::function<void(int milliseconds)> sink) { sink_ = std::move(sink); }
 
 private:
     Engine& engine_;
-    std::vector<HapticPulse> pulses_;
+    RecentList<HapticPulse> pulses_{kKeptPulses};
     std::function<void(int)> sink_;
 };
 

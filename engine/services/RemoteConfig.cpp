@@ -87,7 +87,7 @@ bool RemoteConfig::LoadJsonText(const std::string& text, const std::string& sour
 }
 
 int32_t RemoteConfig::GetInt(const std::string& key, int32_t def) const {
-    lookups_.push_back(key);
+    lookups_.Push(key);
     auto it = values_.find(key);
     if (it == values_.end()) return def;
     const auto* v = std::get_if<int32_t>(&it->second);
@@ -95,7 +95,7 @@ int32_t RemoteConfig::GetInt(const std::string& key, int32_t def) const {
 }
 
 bool RemoteConfig::GetBool(const std::string& key, bool def) const {
-    lookups_.push_back(key);
+    lookups_.Push(key);
     auto it = values_.find(key);
     if (it == values_.end()) return def;
     const auto* v = std::get_if<bool>(&it->second);

@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/services/RecentList.h"
+
 namespace eng {
 
 class Engine;
@@ -29,8 +31,10 @@ public:
     int32_t GetInt(const std::string& key, int32_t def) const;
     bool GetBool(const std::string& key, bool def) const;
     bool HasKey(const std::string& key) const { return values_.count(key) != 0; }
-    // Every key read so far, in order, for tests of what the game asks for.
-    const std::vector<std::string>& Lookups() const { return lookups_; }
+    // The keys read, in order, for tests of what the game asks for: the most recent ones, as the
+    // game reads its tunables again at every world it enters.
+    static constexpr size_t kKeptLookups = 1024;
+    const RecentList<std::string>& Lookups() const { return lookups_; }
 
     // Counts the delay from now; calls after the first change nothing. A negative delay is 0.
     void Start(float delaySeconds);
@@ -48,7 +52,7 @@ private:
     bool ready_ = false;
     double readyAt_ = 0.0;
     std::vector<std::function<void()>> waiting_;
-    mutable std::vector<std::string> lookups_;
+    mutable RecentList<std::string> lookups_{kKeptLookups};
 };
 
 } // namespace eng

@@ -11,7 +11,7 @@ void ServiceLog::Report(std::string_view service, std::string_view text) {
     for (char c : text)
         line += c == '\n' || c == '\r' ? ' ' : c;
     if (echo_) std::fprintf(stderr, "%s\n", line.c_str());
-    lines_.push_back(std::move(line));
+    lines_.Push(std::move(line));
 }
 
 bool ServiceLog::Contains(std::string_view fragment) const {

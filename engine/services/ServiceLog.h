@@ -1,9 +1,11 @@
 // Messages of the publisher and device stand-ins (refused input, malformed files, failures):
-// kept per engine for tests and the inspector, and printed to stderr as they come unless quieted.
+// the most recent kept per engine for tests and the inspector, and each printed to stderr as it
+// comes unless quieted.
 #pragma once
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "engine/services/RecentList.h"
 
 namespace eng {
 
@@ -11,13 +13,16 @@ class ServiceLog {
 public:
     // One line: "<service>: <text>".
     void Report(std::string_view service, std::string_view text);
-    const std::vector<std::string>& Lines() const { return lines_; }
+    static constexpr size_t kKeptLines = 512;
+    const RecentList<std::string>& Lines() const { return lines_; }
+    // Among the lines kept.
     bool Contains(std::string_view fragment) const;
     void SetEcho(bool echo) { echo_ = echo; }
-    void Clear() { lines_.clear(); }
+    void SetKeptLines(size_t count) { lines_.SetCapacity(count); }
+    void Clear() { lines_.Clear(); }
 
 private:
-    std::vector<std::string> lines_;
+    RecentList<std::string> lines_{kKeptLines};
     bool echo_ = true;
 };
 

@@ -137,3 +137,25 @@ TEST_F(AnalyticsTest, ALogPathThatIsNotARegularFileIsSkippedNotOpened) {
     }
     alarm(0);
 }
+
+TEST_F(AnalyticsTest, MemoryKeepsTheRecentEventsAndTheLogFileKeepsThemAll) {
+    ASSERT_TRUE(analytics.SetLogFile(file));
+    analytics.SetKeptEvents(3);
+    for (int i = 0; i < 5; ++i)
+        analytics.DesignEvent("Cash_Picked:" + std::to_string(i), 10.0f);
+    const auto& events = analytics.Events();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events.front().name, "Cash_Picked:2");
+    EXPECT_EQ(events.Total(), 5u);
+    EXPECT_EQ(events.MissedSince(1), 1u);
+    EXPECT_EQ(LogLines().size(), 5u);
+    // Clearing forgets what is kept but not the count, so a reader that had read everything
+    // reads the next event and no other.
+    const uint64_t read = events.Total();
+    analytics.ClearEvents();
+    analytics.DesignEvent("Money_Spent:1:Tank", 40.0f);
+    const auto since = events.Since(read);
+    ASSERT_EQ(std::distance(since.begin(), since.end()), 1);
+    EXPECT_EQ(since.begin()->name, "Money_Spent:1:Tank");
+    EXPECT_EQ(events.MissedSince(read), 0u);
+}
