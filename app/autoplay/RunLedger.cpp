@@ -96,16 +96,14 @@ void RunLedger::CheckWallet() {
     eventsRead_ = events.Total();
 
     game::CurrencyManager* wallet = game::CurrencyManager::Instance(engine_);
-    if (!wallet) return;
-    const game::Currency* cash = wallet->Find(game::ItemType::Cash);
-    if (!cash) return;
-    if (!(wallet_ == wallet)) {
-        // A new wallet (a world was entered): its batches start empty, and the old wallet's open
-        // batches were last seen a frame ago.
-        releasedEarned_ += openEarned_;
-        releasedSpent_ += openSpent_;
+    const game::Currency* cash = wallet ? wallet->Find(game::ItemType::Cash) : nullptr;
+    if (!cash) {
+        // No wallet between worlds: the last one released its open batches as it went.
         openEarned_ = openSpent_ = 0;
+        return;
     }
+    // A wallet releases its open batches when it goes (a world change), so a new wallet's books
+    // start from the released records alone.
     const int64_t openEarned = wallet->CashPickUpEvent.TotalAmount;
     const int64_t openSpent = wallet->CashSpendEvent.TotalAmount;
     const int64_t balance = static_cast<int64_t>(cash->Amount()) + cash->Pending();

@@ -7,6 +7,7 @@
 #include "engine/content/AssetFields.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
+#include "engine/services/Analytics.h"
 #include "engine/services/ServiceLog.h"
 #include "game/analytics/AnalyticsManager.h"
 #include "game/analytics/AnalyticsNames.h"
@@ -128,8 +129,8 @@ void CurrencyManager::OnCreate() {
     auto release = [e](const char* prefix) {
         return [e, prefix](int32_t amount, const std::string& name) {
             const int level = UIManager::PlayerFishingLevel(*e);
-            AnalyticsManager::TrackDesignEvent(prefix + std::to_string(level) + ":" + name,
-                                               static_cast<float>(amount));
+            e->State<eng::Analytics>().DesignEvent(prefix + std::to_string(level) + ":" + name,
+                                                   static_cast<float>(amount));
         };
     };
     CashSpendEvent = Hoarder(MaxInterval, release("Money_Spent:"));
@@ -147,6 +148,12 @@ void CurrencyManager::OnUpdate() {
 }
 
 void CurrencyManager::OnDestroy() {
+    // The open batches go out now: a wallet leaves with its world, and the money of its last
+    // second would otherwise never reach analytics.
+    CashSpendEvent.ReleaseNow();
+    CashPickUpEvent.ReleaseNow();
+    GemSpendEvent.ReleaseNow();
+    GemPickupEvent.ReleaseNow();
     ClassInstance<CurrencyManager>::Clear(*this);
 }
 

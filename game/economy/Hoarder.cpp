@@ -23,6 +23,11 @@ void Hoarder::Update(double now) {
     }
 }
 
+void Hoarder::ReleaseNow() {
+    if (TotalAmount > 0) Flush();
+    CurrentName.clear();
+}
+
 void Hoarder::Flush() {
     const int32_t amount = TotalAmount;
     TotalAmount = 0;

@@ -19,6 +19,8 @@ public:
     void Add(int32_t amount, const std::string& name, double now);
     // Releases the run once `MaxInterval` has passed since its last movement.
     void Update(double now);
+    // Releases the open run now, however recent its last movement (the owner is going away).
+    void ReleaseNow();
 
     float MaxInterval = 1.0f;
     double PreUpdateTime = 0.0;

@@ -144,6 +144,32 @@ TEST_F(Wallet, CollectsAreBatchedByNameUntilAQuietSecond) {
     EXPECT_EQ(all[3].value, 20.0f);
 }
 
+TEST_F(Wallet, AWalletLeavingWithItsWorldReleasesItsOpenBatches) {
+    Boot();
+    Prefs().SetInt("Currency_Cash", 500);
+    Enter();
+    W().CollectCurrency(ItemType::Cash, {0, 0, 0}, 40, "Cashier");
+    Seconds(kMoveTime + 0.05f);
+    ASSERT_TRUE(W().Spend(ItemType::Cash, 25, "TankPad"));
+    ASSERT_TRUE(Recorded().DesignEvents("Cash_Picked:").empty());
+    ASSERT_TRUE(Recorded().DesignEvents("Money_Spent:").empty());
+
+    // Well within the quiet second, the world goes and its wallet with it.
+    ChangeWorld(3);
+    auto picked = Recorded().DesignEvents("Cash_Picked:");
+    auto spent = Recorded().DesignEvents("Money_Spent:");
+    ASSERT_EQ(picked.size(), 1u);
+    EXPECT_EQ(picked[0].name, "Cash_Picked:0:Cashier");
+    EXPECT_EQ(picked[0].value, 40.0f);
+    ASSERT_EQ(spent.size(), 1u);
+    EXPECT_EQ(spent[0].value, 25.0f);
+
+    // The new world's wallet starts with nothing open: a second later nothing more is released.
+    Seconds(1.5f);
+    EXPECT_EQ(Recorded().DesignEvents("Cash_Picked:").size(), 1u);
+    EXPECT_EQ(Recorded().DesignEvents("Money_Spent:").size(), 1u);
+}
+
 TEST_F(Wallet, BatchNamesCarryTheFishingLevelAtRelease) {
     Boot();
     Enter();
