@@ -24,6 +24,7 @@
 #include "game/fishing/FishSpawner.h"
 #include "game/player/Character.h"
 #include "game/player/PlayerController.h"
+#include "game/worlds/WorldSwitch.h"
 
 namespace app::autoplay {
 
@@ -110,6 +111,8 @@ const char* GoalName(Goal goal) {
         return "pile";
     case Goal::Pad:
         return "pad";
+    case Goal::Gate:
+        return "gate";
     case Goal::ClosePanel:
         return "close-panel";
     }
@@ -140,14 +143,19 @@ void AutoPlayer::Frame() {
         framesToChoice_ = kChoiceInterval; // let the press take effect before looking again
         return;
     }
-    if (!ThePlayer(engine_)) {
+    const bool figure = ThePlayer(engine_) != nullptr;
+    if (!figure) {
+        // Nobody to steer (a world change, or a world that has no figure yet): the finger only
+        // dismisses panels.
         Lift();
-        goal_ = Goal::Idle;
-        return;
+        if (goal_ != Goal::ClosePanel) goal_ = Goal::Idle;
     }
     if (--framesToChoice_ <= 0) {
         framesToChoice_ = kChoiceInterval;
-        Choose();
+        if (figure)
+            Choose();
+        else if (!ChooseClose())
+            goal_ = Goal::Idle;
     }
     if (goal_ == Goal::ClosePanel) {
         Lift();
@@ -156,7 +164,7 @@ void AutoPlayer::Frame() {
         goal_ = Goal::Idle;
         return;
     }
-    Steer();
+    if (figure) Steer();
 }
 
 // The order is a player's: what blocks play first, then money waiting, then spending it, then
@@ -172,6 +180,7 @@ void AutoPlayer::ChooseGoal() {
     if (ChooseCashier()) return;
     if (ChoosePile()) return;
     if (ChoosePad()) return;
+    if (ChooseGate()) return;
     // A full pack goes to a tank; a pack with room goes on fishing while there is fish to catch.
     if (!ThePlayer(engine_)->HasStoreSpace() && ChoosePour()) return;
     if (ChooseFish()) return;
@@ -252,6 +261,27 @@ bool AutoPlayer::ChoosePad() {
             destination_ = pad->Object().Position();
             targetId_ = IdOf(*pad);
             arriveRadius_ = 0.4f;
+        }
+    }
+    return best < std::numeric_limits<float>::max();
+}
+
+// An open gate to another world the player's level lets through: walk into it. It is paid once
+// its pad is gone, and its lock shows the level it asks for.
+bool AutoPlayer::ChooseGate() {
+    game::PlayerController* player = ThePlayer(engine_);
+    const glm::vec3 me = player->Object().Position();
+    float best = std::numeric_limits<float>::max();
+    for (game::WorldSwitch* gate : Seen(gates_, kFixedThings)) {
+        if (!gate->IsActiveAndEnabled() || !gate->HasPaid() || player->FishingLevel < gate->RequiredLevel)
+            continue;
+        const float d = Flat(gate->Object().Position(), me);
+        if (d < best) {
+            best = d;
+            goal_ = Goal::Gate;
+            destination_ = gate->Object().Position();
+            targetId_ = IdOf(*gate);
+            arriveRadius_ = 0.0f; // walk on into the gate: its trigger takes the player across
         }
     }
     return best < std::numeric_limits<float>::max();

@@ -21,12 +21,13 @@ class CashStack;
 class Cashier;
 class Fish;
 class FishSpawner;
+class WorldSwitch;
 } // namespace game
 
 namespace app::autoplay {
 
 // What the player is busy with; `Idle` waits where it stands.
-enum class Goal : uint8_t { Idle, Fish, Pour, Cashier, Pile, Pad, ClosePanel };
+enum class Goal : uint8_t { Idle, Fish, Pour, Cashier, Pile, Pad, Gate, ClosePanel };
 const char* GoalName(Goal goal);
 
 class AutoPlayer {
@@ -49,6 +50,7 @@ private:
     bool ChooseCashier();
     bool ChoosePile();
     bool ChoosePad();
+    bool ChooseGate();
     bool ChoosePour();
     bool ChooseFish();
     void Steer();
@@ -67,6 +69,7 @@ private:
     SceneWatch<game::FishSpawner> seaAreas_;
     SceneWatch<game::Fish> fish_;
     SceneWatch<game::Aquarium> tanks_;
+    SceneWatch<game::WorldSwitch> gates_;
     // A tank pours into a carrier once per visit: after standing in it, the player must leave.
     uint64_t leftTank_ = 0;
     glm::vec3 leftTankAt_{0.0f};
