@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/TextLabel3D.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiDriver.h"
 #include "engine/ui/UiSystem.h"
@@ -38,10 +39,10 @@ constexpr int kDetourFrames = 60;           // the first detour; each next one i
 constexpr uint64_t kStuckAgainWithin = 300; // frames after a detour that count as "in a row"
 constexpr glm::vec2 kFallbackScreen{1080.0f, 1920.0f};
 constexpr glm::vec3 kTankFront{0.0f, 0.0f, -1.7f};
-// Frames between two searches of the scene, by how often such things come and go.
-constexpr uint64_t kFixedThings = 120; // pads, piles, desks, sea areas: with the scene
-constexpr uint64_t kButtons = 30;      // panels open and close
-constexpr uint64_t kFishes = 60;       // fish are spawned and caught all the time
+// Frames between two searches, by how often such things come and go.
+constexpr uint64_t kFixedThings = 1800; // pads, piles, desks, sea areas, gates: with the scene
+constexpr uint64_t kButtons = 30;       // panels open and close
+constexpr uint64_t kFishes = 60;        // fish are spawned and caught all the time
 
 float Flat(glm::vec3 a, glm::vec3 b) {
     return glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z));
@@ -130,8 +131,43 @@ AutoPlayer::~AutoPlayer() {
     engine_.RemovePhaseHook(hook_);
 }
 
-template <class T> const std::vector<T*>& AutoPlayer::Seen(SceneWatch<T>& watch, uint64_t interval) {
-    return watch.Get(engine_, frame_, interval);
+template <class T> const std::vector<T*>& AutoPlayer::Fixed(SceneWatch<T>& watch) {
+    return watch.Fixed(engine_, frame_, kFixedThings);
+}
+
+// Fish swim in their sea areas (a tank's fish are for sale), so only those are searched.
+const std::vector<game::Fish*>& AutoPlayer::SeaFish() {
+    return fish_.Under(engine_, frame_, kFishes, [this] {
+        std::vector<game::FishSpawner*> areas;
+        for (game::FishSpawner* s : Fixed(seaAreas_))
+            if (s->IsActiveAndEnabled() && !s->Object().GetComponent<game::Aquarium>()) areas.push_back(s);
+        return areas;
+    });
+}
+
+// A finger reaches only what is drawn on a canvas: the buttons under the screen's root canvases.
+const std::vector<eng::Button*>& AutoPlayer::Buttons() {
+    return buttons_.Under(engine_, frame_, kButtons, [this] {
+        std::vector<eng::Canvas*> roots;
+        for (eng::Canvas* c : engine_.State<eng::UiSystem>().Layers())
+            if (c->IsRoot()) roots.push_back(c);
+        return roots;
+    });
+}
+
+void AutoPlayer::WatchPads(const std::vector<game::CashArea*>& pads) {
+    size_t open = 0;
+    for (const game::CashArea* pad : pads)
+        open += pad->IsActiveAndEnabled() && !pad->Closed ? 1 : 0;
+    if (open == openPads_) return;
+    // A purchase shows what it bought (a tank, the next pad, an open gate): look again.
+    openPads_ = open;
+    desks_.Refresh();
+    piles_.Refresh();
+    pads_.Refresh();
+    seaAreas_.Refresh();
+    tanks_.Refresh();
+    gates_.Refresh();
 }
 
 void AutoPlayer::Frame() {
@@ -191,7 +227,7 @@ void AutoPlayer::ChooseGoal() {
 
 bool AutoPlayer::ChooseClose() {
     auto& ui = engine_.State<eng::UiSystem>();
-    for (eng::Button* button : Seen(buttons_, kButtons)) {
+    for (eng::Button* button : Buttons()) {
         if (!button->interactable || !button->IsActiveAndEnabled()) continue;
         if (!ReadsAsClose(*button)) continue;
         const std::optional<glm::vec2> at = eng::ScreenCentreOf(engine_, button->Object());
@@ -211,7 +247,7 @@ bool AutoPlayer::ChooseClose() {
 
 bool AutoPlayer::ChooseCashier() {
     // A line at the desk: buyers holding fish, waiting for someone to take their money.
-    for (game::Cashier* desk : Seen(desks_, kFixedThings)) {
+    for (game::Cashier* desk : Fixed(desks_)) {
         if (!desk->IsActiveAndEnabled() || desk->WaitingCount() <= 0) continue;
         const eng::GameObject* zone = desk->StandPS      ? &desk->StandPS->Object()
                                       : desk->StandPoint ? desk->StandPoint.Get()
@@ -229,8 +265,8 @@ bool AutoPlayer::ChoosePile() {
     game::PlayerController* player = ThePlayer(engine_);
     const glm::vec3 me = player->Object().Position();
     float best = std::numeric_limits<float>::max();
-    for (game::CashStack* pile : Seen(piles_, kFixedThings)) {
-        if (pile->CashAmount <= 0) continue;
+    for (game::CashStack* pile : Fixed(piles_)) {
+        if (!pile->IsActiveAndEnabled() || pile->CashAmount <= 0) continue;
         const float d = Flat(pile->Object().Position(), me);
         if (d < best) {
             best = d;
@@ -249,8 +285,10 @@ bool AutoPlayer::ChoosePad() {
     const glm::vec3 me = player->Object().Position();
     // Keep paying the pad already being paid while money lasts: its label counts down.
     float best = std::numeric_limits<float>::max();
-    for (game::CashArea* pad : Seen(pads_, kFixedThings)) {
-        if (pad->Closed || !pad->HasStarted()) continue;
+    const std::vector<game::CashArea*>& pads = Fixed(pads_);
+    WatchPads(pads);
+    for (game::CashArea* pad : pads) {
+        if (!pad->IsActiveAndEnabled() || pad->Closed || !pad->HasStarted()) continue;
         const int32_t price = ShownPrice(*pad);
         const bool current = goal_ == Goal::Pad && targetId_ == IdOf(*pad) && cash > 0;
         if (price <= 0 || (!current && cash < price)) continue;
@@ -272,7 +310,7 @@ bool AutoPlayer::ChooseGate() {
     game::PlayerController* player = ThePlayer(engine_);
     const glm::vec3 me = player->Object().Position();
     float best = std::numeric_limits<float>::max();
-    for (game::WorldSwitch* gate : Seen(gates_, kFixedThings)) {
+    for (game::WorldSwitch* gate : Fixed(gates_)) {
         if (!gate->IsActiveAndEnabled() || !gate->HasPaid() || player->FishingLevel < gate->RequiredLevel)
             continue;
         const float d = Flat(gate->Object().Position(), me);
@@ -294,7 +332,7 @@ bool AutoPlayer::ChoosePour() {
     if (leftTank_ != 0 && Flat(me, leftTankAt_) > 6.0f) leftTank_ = 0;
     game::Aquarium* chosen = nullptr;
     float best = std::numeric_limits<float>::max();
-    for (game::Aquarium* tank : Seen(tanks_, kFixedThings)) {
+    for (game::Aquarium* tank : Fixed(tanks_)) {
         if (!tank->IsActiveAndEnabled() || !tank->IsOpen()) continue;
         if (IdOf(*tank) == visiting && tank->IsPouring()) return true; // stand until the pour ends
         if (IdOf(*tank) == leftTank_ || tank->IsFull()) continue;
@@ -323,7 +361,7 @@ bool AutoPlayer::ChooseFish() {
     if (!player->HasStoreSpace()) return false;
     const glm::vec3 me = player->Object().Position();
     const int32_t level = player->FishingLevel;
-    const std::vector<game::Fish*>& fish = Seen(fish_, kFishes);
+    const std::vector<game::Fish*>& fish = SeaFish();
     auto catchable = [&](const game::Fish& f) {
         return f.IsActiveAndEnabled() && !f.IsHooked && f.CanMove && f.FishLevel <= level;
     };
@@ -331,8 +369,9 @@ bool AutoPlayer::ChooseFish() {
     // The nearest sea area with something to catch, then the nearest such fish in it.
     const game::FishSpawner* area = nullptr;
     float best = std::numeric_limits<float>::max();
-    for (const game::FishSpawner* s : Seen(seaAreas_, kFixedThings)) {
-        if (s->Object().GetComponent<game::Aquarium>()) continue; // a tank's fish are for sale
+    for (const game::FishSpawner* s : Fixed(seaAreas_)) {
+        if (!s->IsActiveAndEnabled() || s->Object().GetComponent<game::Aquarium>())
+            continue; // a tank's fish are for sale
         const glm::vec3 centre = s->Object().Position();
         bool any = false;
         for (const game::Fish* f : fish)

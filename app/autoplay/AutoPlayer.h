@@ -57,7 +57,13 @@ private:
     void Hold(glm::vec2 offset);
     void Lift();
 
-    template <class T> const std::vector<T*>& Seen(SceneWatch<T>& watch, uint64_t interval);
+    // What the scene holds of the things that stay with it, of the sea's fish, of the buttons on
+    // the screen (see SceneWatch).
+    template <class T> const std::vector<T*>& Fixed(SceneWatch<T>& watch);
+    const std::vector<game::Fish*>& SeaFish();
+    const std::vector<eng::Button*>& Buttons();
+    // A pad paid or a new one shown: what the scene holds may have changed with it.
+    void WatchPads(const std::vector<game::CashArea*>& pads);
 
     eng::Engine& engine_;
     eng::PhaseHookId hook_;
@@ -70,6 +76,7 @@ private:
     SceneWatch<game::Fish> fish_;
     SceneWatch<game::Aquarium> tanks_;
     SceneWatch<game::WorldSwitch> gates_;
+    size_t openPads_ = 0; // pads shown and not yet paid, at the last look
     // A tank pours into a carrier once per visit: after standing in it, the player must leave.
     uint64_t leftTank_ = 0;
     glm::vec3 leftTankAt_{0.0f};
