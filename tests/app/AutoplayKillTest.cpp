@@ -76,7 +76,8 @@ std::map<std::string, int64_t> PadPrices() {
             if (c["type"] == "CashArea" && f.contains("CashAmount")) {
                 price = f["CashAmount"].get<int64_t>();
                 const auto gate = gateScenes.find(f.value("Target", ""));
-                if (gate != gateScenes.end()) key = "World_1_SwitchTo_" + std::to_string(gate->second) + "CashArea";
+                if (gate != gateScenes.end())
+                    key = "World_1_SwitchTo_" + std::to_string(gate->second) + "CashArea";
             }
         }
         if (!key.empty() && price >= 0) prices[key] = price;
@@ -144,8 +145,8 @@ bool PlayUntilTheGate(const fs::path& data, std::string& why) {
 // `committed` held is lost (money, paid pads, the fishing level, the fish in the tanks), and the
 // game opens on it again in the world it saved. `now` and `restored` are the store as the kill
 // left it and after the restart.
-void CheckAfterKill(const fs::path& data, const Store& committed, const std::map<std::string, int64_t>& prices,
-                    Store& now, Store& restored) {
+void CheckAfterKill(const fs::path& data, const Store& committed,
+                    const std::map<std::string, int64_t>& prices, Store& now, Store& restored) {
     std::string err;
     ASSERT_EQ(Dump(data, now, err), 0) << "the store does not open after the kill:\n" << err;
     EXPECT_GE(Worth(now, prices), Worth(committed, prices)) << "committed money was lost";
@@ -163,7 +164,8 @@ void CheckAfterKill(const fs::path& data, const Store& committed, const std::map
     auto tanks = TankFish(now);
     tanks.merge(TankFish(restored)); // a tank first saved by the restart held nothing before
     for (const auto& [key, unused] : tanks) {
-        EXPECT_EQ(Int(restored, key), Int(now, key)) << key << ": the restarted tank does not hold what was committed";
+        EXPECT_EQ(Int(restored, key), Int(now, key))
+            << key << ": the restarted tank does not hold what was committed";
     }
     EXPECT_GE(Worth(restored, prices), Worth(now, prices)) << "the restart lost money";
     if (now.count("Level_")) {
@@ -226,30 +228,32 @@ TEST(AutoplayKill, KilledRunsLoseNothingCommittedAndTheGamePlaysOn) {
         auto child = gateRun(1);
         ASSERT_TRUE(child->WaitForOutput("world entered: world 1")) << child->Stderr();
         const auto shown = std::chrono::steady_clock::now();
-        ASSERT_TRUE(child->WaitForOutput("world entered: world 2")) << "a run on the gate store stays in world 1";
+        ASSERT_TRUE(child->WaitForOutput("world entered: world 2"))
+            << "a run on the gate store stays in world 1";
         walkMs = double(Millis(std::chrono::steady_clock::now() - shown));
         ASSERT_EQ(child->Wait(std::chrono::seconds(60)), 0) << child->Stderr();
     }
 
     Store committed; // the last store a run ended cleanly with (or one seen after a kill)
     int killed = 0, clean = 0, stocked = 0; // stocked: rounds that left fish in a tank
-    int gateRounds = 0, inWorld2 = 0;       // rounds from the gate store; those that saved world 2
-    int gateKills[3] = {0, 0, 0};           // on the way, as world 2 loads, as it shows
+    int gateKills[3] = {0, 0,
+                        0}; // rounds from the gate store killed in world 1, as world 2 loads, in world 2
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const bool atGate = round % 2 == 1;
         std::unique_ptr<testsupport::ChildProgram> child;
         if (atGate) {
-            // Killed on the way to the gate, in the last milliseconds before world 2 shows (the
-            // screen covering, world 1's save, world 2 loading), or just after it shows.
+            // Killed on the way to the gate, right after world 1's save as the world changes (while
+            // world 2 loads), or just after world 2 shows.
             child = gateRun(round);
             const int when = std::uniform_int_distribution<int>(0, 2)(random);
-            ++gateKills[when];
-            const std::string anchor = when == 2 ? "scene loaded: 3" : "world entered: world 1";
-            const double fromMs = when == 0 ? 0.0 : when == 1 ? std::max(0.0, walkMs - 3.0) : 0.0;
-            const double toMs = when == 0 ? walkMs : when == 1 ? walkMs + 1.0 : 3.0;
+            const char* anchor = when == 0   ? "world entered: world 1"
+                                 : when == 1 ? "world key World_1\nsaved"
+                                             : "scene loaded: 3";
+            // World 2 loads within a few milliseconds of the save.
+            const double upToMs = when == 0 ? walkMs : when == 1 ? 2.5 : 3.0;
             const auto delay = std::chrono::microseconds(
-                static_cast<int64_t>(1000.0 * std::uniform_real_distribution<double>(fromMs, toMs)(random)));
+                static_cast<int64_t>(1000.0 * std::uniform_real_distribution<double>(0.0, upToMs)(random)));
             if (child->WaitForOutput(anchor, std::chrono::seconds(60))) std::this_thread::sleep_for(delay);
         } else {
             // A run of up to ten simulated minutes, killed anywhere from its start to a little after
@@ -258,8 +262,8 @@ TEST(AutoplayKill, KilledRunsLoseNothingCommittedAndTheGamePlaysOn) {
             const int killAfterMs = std::uniform_int_distribution<int>(0, 40 + seconds * 2)(random);
             child = std::make_unique<testsupport::ChildProgram>(
                 testsupport::ProgramPath(),
-                std::vector<std::string>{"--headless", "--autoplay", "--seconds", std::to_string(seconds), "--seed",
-                                         std::to_string(round), "--data-dir", data.string()},
+                std::vector<std::string>{"--headless", "--autoplay", "--seconds", std::to_string(seconds),
+                                         "--seed", std::to_string(round), "--data-dir", data.string()},
                 dir.path);
             std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMs));
         }
@@ -272,11 +276,14 @@ TEST(AutoplayKill, KilledRunsLoseNothingCommittedAndTheGamePlaysOn) {
         (status == 0 ? clean : killed) += 1;
 
         Store now, restored;
-        ASSERT_NO_FATAL_FAILURE(CheckAfterKill(runData, atGate ? gateCommitted : committed, prices, now, restored));
+        ASSERT_NO_FATAL_FAILURE(
+            CheckAfterKill(runData, atGate ? gateCommitted : committed, prices, now, restored));
         stocked += HoldsTankFish(now) ? 1 : 0;
         if (atGate) {
-            ++gateRounds;
-            inWorld2 += Int(now, "Level_") == 3 ? 1 : 0;
+            // Where the kill landed: before world 1's save, after it but before world 2 showed, later.
+            const bool saved = Int(now, "Level_") == 3;
+            const bool shown = child->Stdout().find("scene loaded: 3") != std::string::npos;
+            ++gateKills[!saved ? 0 : !shown ? 1 : 2];
         } else if (!restored.empty()) {
             committed = restored;
         }
@@ -286,8 +293,9 @@ TEST(AutoplayKill, KilledRunsLoseNothingCommittedAndTheGamePlaysOn) {
     for (const fs::path& d : {data, gateData}) {
         const fs::path report = dir.path / "r.json";
         testsupport::ChildProgram last(testsupport::ProgramPath(),
-                                       {"--headless", "--autoplay", "--seconds", std::to_string(kGateRunSeconds),
-                                        "--data-dir", d.string(), "--report", report.string()},
+                                       {"--headless", "--autoplay", "--seconds",
+                                        std::to_string(kGateRunSeconds), "--data-dir", d.string(), "--report",
+                                        report.string()},
                                        dir.path);
         ASSERT_EQ(last.Wait(std::chrono::seconds(60)), 0) << last.Stderr();
         std::ifstream in(report);
@@ -299,10 +307,8 @@ TEST(AutoplayKill, KilledRunsLoseNothingCommittedAndTheGamePlaysOn) {
     RecordProperty("killed", killed);
     RecordProperty("clean", clean);
     RecordProperty("stocked", stocked);
-    RecordProperty("gate_rounds", gateRounds);
-    RecordProperty("gate_rounds_in_world2", inWorld2);
-    RecordProperty("gate_kills_walking", gateKills[0]);
-    RecordProperty("gate_kills_loading", gateKills[1]);
-    RecordProperty("gate_kills_shown", gateKills[2]);
+    RecordProperty("gate_kills_in_world1", gateKills[0]);
+    RecordProperty("gate_kills_loading_world2", gateKills[1]);
+    RecordProperty("gate_kills_in_world2", gateKills[2]);
     RecordProperty("walk_to_world2_ms", std::to_string(walkMs));
 }
