@@ -37,6 +37,7 @@ constexpr float kSeaAreaRadius = 12.0f;     // fish this near an area's centre b
 constexpr int kStuckAfter = 90;             // frames of steering without getting closer
 constexpr int kDetourFrames = 60;           // the first detour; each next one in a row twice as long
 constexpr uint64_t kStuckAgainWithin = 300; // frames after a detour that count as "in a row"
+constexpr int kLongestDetour = 3;           // the first detour's length doubled this many times
 constexpr glm::vec2 kFallbackScreen{1080.0f, 1920.0f};
 constexpr glm::vec3 kTankFront{0.0f, 0.0f, -1.7f};
 // Frames between two searches, by how often such things come and go.
@@ -454,9 +455,10 @@ void AutoPlayer::Steer() {
     }
     if (stuckFrames_ > kStuckAfter && detourFrames_ == 0) {
         // Stuck again soon after a detour: the obstacle is long (a pier), so follow it further
-        // the same way; stuck after a while of free walking: try the other side first.
-        if (frame_ < lastDetourEnd_ + kStuckAgainWithin) {
-            detourLevel_ = std::min(detourLevel_ + 1, 3);
+        // the same way. Stuck after a while of free walking, or even after the longest detour
+        // (that side leads into a corner): try the other side.
+        if (frame_ < lastDetourEnd_ + kStuckAgainWithin && detourLevel_ < kLongestDetour) {
+            ++detourLevel_;
         } else {
             detourLevel_ = 0;
             detourSign_ = -detourSign_;
