@@ -215,13 +215,15 @@ void AutoPlayer::Choose() {
 void AutoPlayer::ChooseGoal() {
     if (ChooseClose()) return;
     if (ChooseCashier()) return;
-    if (ChoosePile()) return;
+    if (ChoosePile(false)) return;
     if (ChoosePad()) return;
-    if (ChooseGate()) return;
+    // The money on the piles goes along into the next world.
+    if (OpenGate() && (ChoosePile(true) || ChooseGate())) return;
     // A full pack goes to a tank; a pack with room goes on fishing while there is fish to catch.
     if (!ThePlayer(engine_)->HasStoreSpace() && ChoosePour()) return;
     if (ChooseFish()) return;
     if (ChoosePour()) return;
+    if (ChoosePile(true)) return;
     goal_ = Goal::Idle;
     targetId_ = 0;
 }
@@ -262,13 +264,26 @@ bool AutoPlayer::ChooseCashier() {
     return false;
 }
 
-bool AutoPlayer::ChoosePile() {
+// Notes gather on a pile until they are worth the walk: when they make up what the wallet lacks
+// for the cheapest pad on show, before leaving the world, or when there is nothing else to do.
+// A pile being picked up is emptied.
+bool AutoPlayer::ChoosePile(bool anyAmount) {
     game::PlayerController* player = ThePlayer(engine_);
     const glm::vec3 me = player->Object().Position();
+    const int32_t cash = ShownCash(engine_);
+    int32_t cheapest = 0;
+    for (game::CashArea* pad : Fixed(pads_)) {
+        if (!pad->IsActiveAndEnabled() || pad->Closed || !pad->HasStarted()) continue;
+        const int32_t price = ShownPrice(*pad);
+        if (price > 0 && (cheapest == 0 || price < cheapest)) cheapest = price;
+    }
     float best = std::numeric_limits<float>::max();
     for (game::CashStack* pile : Fixed(piles_)) {
         if (!pile->IsActiveAndEnabled() || pile->CashAmount <= 0) continue;
-        const float d = Flat(pile->Object().Position(), me);
+        const bool current = goal_ == Goal::Pile && targetId_ == IdOf(*pile);
+        const bool worth = cheapest > 0 && cash < cheapest && int64_t{cash} + pile->CashAmount >= cheapest;
+        if (!anyAmount && !current && !worth) continue;
+        const float d = current ? -1.0f : Flat(pile->Object().Position(), me);
         if (d < best) {
             best = d;
             goal_ = Goal::Pile;
@@ -307,23 +322,28 @@ bool AutoPlayer::ChoosePad() {
 
 // An open gate to another world the player's level lets through: walk into it. It is paid once
 // its pad is gone, and its lock shows the level it asks for.
-bool AutoPlayer::ChooseGate() {
+game::WorldSwitch* AutoPlayer::OpenGate() {
     game::PlayerController* player = ThePlayer(engine_);
     const glm::vec3 me = player->Object().Position();
+    game::WorldSwitch* nearest = nullptr;
     float best = std::numeric_limits<float>::max();
     for (game::WorldSwitch* gate : Fixed(gates_)) {
         if (!gate->IsActiveAndEnabled() || !gate->HasPaid() || player->FishingLevel < gate->RequiredLevel)
             continue;
         const float d = Flat(gate->Object().Position(), me);
-        if (d < best) {
-            best = d;
-            goal_ = Goal::Gate;
-            destination_ = gate->Object().Position();
-            targetId_ = IdOf(*gate);
-            arriveRadius_ = 0.0f; // walk on into the gate: its trigger takes the player across
-        }
+        if (d < best) best = d, nearest = gate;
     }
-    return best < std::numeric_limits<float>::max();
+    return nearest;
+}
+
+bool AutoPlayer::ChooseGate() {
+    game::WorldSwitch* gate = OpenGate();
+    if (!gate) return false;
+    goal_ = Goal::Gate;
+    destination_ = gate->Object().Position();
+    targetId_ = IdOf(*gate);
+    arriveRadius_ = 0.0f; // walk on into the gate: its trigger takes the player across
+    return true;
 }
 
 bool AutoPlayer::ChoosePour() {

@@ -48,9 +48,10 @@ private:
     void ChooseGoal();
     bool ChooseClose();
     bool ChooseCashier();
-    bool ChoosePile();
+    bool ChoosePile(bool anyAmount);
     bool ChoosePad();
     bool ChooseGate();
+    game::WorldSwitch* OpenGate();
     bool ChoosePour();
     bool ChooseFish();
     void Steer();
