@@ -208,8 +208,8 @@ TEST(AutoplayKill, KilledRunsLoseNothingCommittedAndTheGamePlaysOn) {
     fs::create_directories(gateStore);
     std::mt19937 random(20261225u);
 
-    // The store before the gate, and when a run on it enters world 1 and world 2 in the program's
-    // own time (a clean run, which also shows that such a run changes world).
+    // The store before the gate, and how long a run on it takes in the program's own time from
+    // world 1 shown to world 2 shown (a clean run, which also shows that such a run changes world).
     std::string why;
     ASSERT_TRUE(PlayUntilTheGate(gateStore, why)) << why;
     Store gateCommitted;
@@ -236,8 +236,8 @@ TEST(AutoplayKill, KilledRunsLoseNothingCommittedAndTheGamePlaysOn) {
 
     Store committed; // the last store a run ended cleanly with (or one seen after a kill)
     int killed = 0, clean = 0, stocked = 0; // stocked: rounds that left fish in a tank
-    int gateKills[3] = {0, 0,
-                        0}; // rounds from the gate store killed in world 1, as world 2 loads, in world 2
+    // Rounds from the gate store killed in world 1, as world 2 loads, in world 2.
+    int gateKills[3] = {0, 0, 0};
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const bool atGate = round % 2 == 1;
@@ -300,6 +300,7 @@ TEST(AutoplayKill, KilledRunsLoseNothingCommittedAndTheGamePlaysOn) {
         ASSERT_EQ(last.Wait(std::chrono::seconds(60)), 0) << last.Stderr();
         std::ifstream in(report);
         const auto r = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_TRUE(r.is_object()) << "no report written";
         if (d == gateData) {
             EXPECT_EQ(r.value("world", -1), 2) << r.dump();
         }
