@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/TextLabel3D.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiDriver.h"
 #include "engine/ui/UiSystem.h"
@@ -24,6 +25,7 @@
 #include "game/fishing/FishSpawner.h"
 #include "game/player/Character.h"
 #include "game/player/PlayerController.h"
+#include "game/worlds/WorldSwitch.h"
 
 namespace app::autoplay {
 
@@ -35,12 +37,13 @@ constexpr float kSeaAreaRadius = 12.0f;     // fish this near an area's centre b
 constexpr int kStuckAfter = 90;             // frames of steering without getting closer
 constexpr int kDetourFrames = 60;           // the first detour; each next one in a row twice as long
 constexpr uint64_t kStuckAgainWithin = 300; // frames after a detour that count as "in a row"
+constexpr int kLongestDetour = 3;           // the first detour's length doubled this many times
 constexpr glm::vec2 kFallbackScreen{1080.0f, 1920.0f};
 constexpr glm::vec3 kTankFront{0.0f, 0.0f, -1.7f};
-// Frames between two searches of the scene, by how often such things come and go.
-constexpr uint64_t kFixedThings = 120; // pads, piles, desks, sea areas: with the scene
-constexpr uint64_t kButtons = 30;      // panels open and close
-constexpr uint64_t kFishes = 60;       // fish are spawned and caught all the time
+// Frames between two searches, by how often such things come and go.
+constexpr uint64_t kFixedThings = 1800; // pads, piles, desks, sea areas, gates: with the scene
+constexpr uint64_t kButtons = 30;       // panels open and close
+constexpr uint64_t kFishes = 60;        // fish are spawned and caught all the time
 
 float Flat(glm::vec3 a, glm::vec3 b) {
     return glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z));
@@ -110,6 +113,8 @@ const char* GoalName(Goal goal) {
         return "pile";
     case Goal::Pad:
         return "pad";
+    case Goal::Gate:
+        return "gate";
     case Goal::ClosePanel:
         return "close-panel";
     }
@@ -127,8 +132,43 @@ AutoPlayer::~AutoPlayer() {
     engine_.RemovePhaseHook(hook_);
 }
 
-template <class T> const std::vector<T*>& AutoPlayer::Seen(SceneWatch<T>& watch, uint64_t interval) {
-    return watch.Get(engine_, frame_, interval);
+template <class T> const std::vector<T*>& AutoPlayer::Fixed(SceneWatch<T>& watch) {
+    return watch.Fixed(engine_, frame_, kFixedThings);
+}
+
+// Fish swim in their sea areas (a tank's fish are for sale), so only those are searched.
+const std::vector<game::Fish*>& AutoPlayer::SeaFish() {
+    return fish_.Under(engine_, frame_, kFishes, [this] {
+        std::vector<game::FishSpawner*> areas;
+        for (game::FishSpawner* s : Fixed(seaAreas_))
+            if (s->IsActiveAndEnabled() && !s->Object().GetComponent<game::Aquarium>()) areas.push_back(s);
+        return areas;
+    });
+}
+
+// A finger reaches only what is drawn on a canvas: the buttons under the screen's root canvases.
+const std::vector<eng::Button*>& AutoPlayer::Buttons() {
+    return buttons_.Under(engine_, frame_, kButtons, [this] {
+        std::vector<eng::Canvas*> roots;
+        for (eng::Canvas* c : engine_.State<eng::UiSystem>().Layers())
+            if (c->IsRoot()) roots.push_back(c);
+        return roots;
+    });
+}
+
+void AutoPlayer::WatchPads(const std::vector<game::CashArea*>& pads) {
+    size_t open = 0;
+    for (const game::CashArea* pad : pads)
+        open += pad->IsActiveAndEnabled() && !pad->Closed ? 1 : 0;
+    if (open == openPads_) return;
+    // A purchase shows what it bought (a tank, the next pad, an open gate): look again.
+    openPads_ = open;
+    desks_.Refresh();
+    piles_.Refresh();
+    pads_.Refresh();
+    seaAreas_.Refresh();
+    tanks_.Refresh();
+    gates_.Refresh();
 }
 
 void AutoPlayer::Frame() {
@@ -140,14 +180,19 @@ void AutoPlayer::Frame() {
         framesToChoice_ = kChoiceInterval; // let the press take effect before looking again
         return;
     }
-    if (!ThePlayer(engine_)) {
+    const bool figure = ThePlayer(engine_) != nullptr;
+    if (!figure) {
+        // Nobody to steer (a world change, or a world that has no figure yet): the finger only
+        // dismisses panels.
         Lift();
-        goal_ = Goal::Idle;
-        return;
+        if (goal_ != Goal::ClosePanel) goal_ = Goal::Idle;
     }
     if (--framesToChoice_ <= 0) {
         framesToChoice_ = kChoiceInterval;
-        Choose();
+        if (figure)
+            Choose();
+        else if (!ChooseClose())
+            goal_ = Goal::Idle;
     }
     if (goal_ == Goal::ClosePanel) {
         Lift();
@@ -156,7 +201,7 @@ void AutoPlayer::Frame() {
         goal_ = Goal::Idle;
         return;
     }
-    Steer();
+    if (figure) Steer();
 }
 
 // The order is a player's: what blocks play first, then money waiting, then spending it, then
@@ -170,19 +215,22 @@ void AutoPlayer::Choose() {
 void AutoPlayer::ChooseGoal() {
     if (ChooseClose()) return;
     if (ChooseCashier()) return;
-    if (ChoosePile()) return;
+    if (ChoosePile(false)) return;
     if (ChoosePad()) return;
+    // The money on the piles goes along into the next world.
+    if (OpenGate() && (ChoosePile(true) || ChooseGate())) return;
     // A full pack goes to a tank; a pack with room goes on fishing while there is fish to catch.
     if (!ThePlayer(engine_)->HasStoreSpace() && ChoosePour()) return;
     if (ChooseFish()) return;
     if (ChoosePour()) return;
+    if (ChoosePile(true)) return;
     goal_ = Goal::Idle;
     targetId_ = 0;
 }
 
 bool AutoPlayer::ChooseClose() {
     auto& ui = engine_.State<eng::UiSystem>();
-    for (eng::Button* button : Seen(buttons_, kButtons)) {
+    for (eng::Button* button : Buttons()) {
         if (!button->interactable || !button->IsActiveAndEnabled()) continue;
         if (!ReadsAsClose(*button)) continue;
         const std::optional<glm::vec2> at = eng::ScreenCentreOf(engine_, button->Object());
@@ -202,7 +250,7 @@ bool AutoPlayer::ChooseClose() {
 
 bool AutoPlayer::ChooseCashier() {
     // A line at the desk: buyers holding fish, waiting for someone to take their money.
-    for (game::Cashier* desk : Seen(desks_, kFixedThings)) {
+    for (game::Cashier* desk : Fixed(desks_)) {
         if (!desk->IsActiveAndEnabled() || desk->WaitingCount() <= 0) continue;
         const eng::GameObject* zone = desk->StandPS      ? &desk->StandPS->Object()
                                       : desk->StandPoint ? desk->StandPoint.Get()
@@ -216,13 +264,26 @@ bool AutoPlayer::ChooseCashier() {
     return false;
 }
 
-bool AutoPlayer::ChoosePile() {
+// Notes gather on a pile until they are worth the walk: when they make up what the wallet lacks
+// for the cheapest pad on show, before leaving the world, or when there is nothing else to do.
+// A pile being picked up is emptied.
+bool AutoPlayer::ChoosePile(bool anyAmount) {
     game::PlayerController* player = ThePlayer(engine_);
     const glm::vec3 me = player->Object().Position();
+    const int32_t cash = ShownCash(engine_);
+    int32_t cheapest = 0;
+    for (game::CashArea* pad : Fixed(pads_)) {
+        if (!pad->IsActiveAndEnabled() || pad->Closed || !pad->HasStarted()) continue;
+        const int32_t price = ShownPrice(*pad);
+        if (price > 0 && (cheapest == 0 || price < cheapest)) cheapest = price;
+    }
     float best = std::numeric_limits<float>::max();
-    for (game::CashStack* pile : Seen(piles_, kFixedThings)) {
-        if (pile->CashAmount <= 0) continue;
-        const float d = Flat(pile->Object().Position(), me);
+    for (game::CashStack* pile : Fixed(piles_)) {
+        if (!pile->IsActiveAndEnabled() || pile->CashAmount <= 0) continue;
+        const bool current = goal_ == Goal::Pile && targetId_ == IdOf(*pile);
+        const bool worth = cheapest > 0 && cash < cheapest && int64_t{cash} + pile->CashAmount >= cheapest;
+        if (!anyAmount && !current && !worth) continue;
+        const float d = current ? -1.0f : Flat(pile->Object().Position(), me);
         if (d < best) {
             best = d;
             goal_ = Goal::Pile;
@@ -240,8 +301,10 @@ bool AutoPlayer::ChoosePad() {
     const glm::vec3 me = player->Object().Position();
     // Keep paying the pad already being paid while money lasts: its label counts down.
     float best = std::numeric_limits<float>::max();
-    for (game::CashArea* pad : Seen(pads_, kFixedThings)) {
-        if (pad->Closed || !pad->HasStarted()) continue;
+    const std::vector<game::CashArea*>& pads = Fixed(pads_);
+    WatchPads(pads);
+    for (game::CashArea* pad : pads) {
+        if (!pad->IsActiveAndEnabled() || pad->Closed || !pad->HasStarted()) continue;
         const int32_t price = ShownPrice(*pad);
         const bool current = goal_ == Goal::Pad && targetId_ == IdOf(*pad) && cash > 0;
         if (price <= 0 || (!current && cash < price)) continue;
@@ -257,6 +320,32 @@ bool AutoPlayer::ChoosePad() {
     return best < std::numeric_limits<float>::max();
 }
 
+// An open gate to another world the player's level lets through: walk into it. It is paid once
+// its pad is gone, and its lock shows the level it asks for.
+game::WorldSwitch* AutoPlayer::OpenGate() {
+    game::PlayerController* player = ThePlayer(engine_);
+    const glm::vec3 me = player->Object().Position();
+    game::WorldSwitch* nearest = nullptr;
+    float best = std::numeric_limits<float>::max();
+    for (game::WorldSwitch* gate : Fixed(gates_)) {
+        if (!gate->IsActiveAndEnabled() || !gate->HasPaid() || player->FishingLevel < gate->RequiredLevel)
+            continue;
+        const float d = Flat(gate->Object().Position(), me);
+        if (d < best) best = d, nearest = gate;
+    }
+    return nearest;
+}
+
+bool AutoPlayer::ChooseGate() {
+    game::WorldSwitch* gate = OpenGate();
+    if (!gate) return false;
+    goal_ = Goal::Gate;
+    destination_ = gate->Object().Position();
+    targetId_ = IdOf(*gate);
+    arriveRadius_ = 0.0f; // walk on into the gate: its trigger takes the player across
+    return true;
+}
+
 bool AutoPlayer::ChoosePour() {
     game::PlayerController* player = ThePlayer(engine_);
     const glm::vec3 me = player->Object().Position();
@@ -264,7 +353,7 @@ bool AutoPlayer::ChoosePour() {
     if (leftTank_ != 0 && Flat(me, leftTankAt_) > 6.0f) leftTank_ = 0;
     game::Aquarium* chosen = nullptr;
     float best = std::numeric_limits<float>::max();
-    for (game::Aquarium* tank : Seen(tanks_, kFixedThings)) {
+    for (game::Aquarium* tank : Fixed(tanks_)) {
         if (!tank->IsActiveAndEnabled() || !tank->IsOpen()) continue;
         if (IdOf(*tank) == visiting && tank->IsPouring()) return true; // stand until the pour ends
         if (IdOf(*tank) == leftTank_ || tank->IsFull()) continue;
@@ -293,7 +382,7 @@ bool AutoPlayer::ChooseFish() {
     if (!player->HasStoreSpace()) return false;
     const glm::vec3 me = player->Object().Position();
     const int32_t level = player->FishingLevel;
-    const std::vector<game::Fish*>& fish = Seen(fish_, kFishes);
+    const std::vector<game::Fish*>& fish = SeaFish();
     auto catchable = [&](const game::Fish& f) {
         return f.IsActiveAndEnabled() && !f.IsHooked && f.CanMove && f.FishLevel <= level;
     };
@@ -301,8 +390,9 @@ bool AutoPlayer::ChooseFish() {
     // The nearest sea area with something to catch, then the nearest such fish in it.
     const game::FishSpawner* area = nullptr;
     float best = std::numeric_limits<float>::max();
-    for (const game::FishSpawner* s : Seen(seaAreas_, kFixedThings)) {
-        if (s->Object().GetComponent<game::Aquarium>()) continue; // a tank's fish are for sale
+    for (const game::FishSpawner* s : Fixed(seaAreas_)) {
+        if (!s->IsActiveAndEnabled() || s->Object().GetComponent<game::Aquarium>())
+            continue; // a tank's fish are for sale
         const glm::vec3 centre = s->Object().Position();
         bool any = false;
         for (const game::Fish* f : fish)
@@ -385,9 +475,10 @@ void AutoPlayer::Steer() {
     }
     if (stuckFrames_ > kStuckAfter && detourFrames_ == 0) {
         // Stuck again soon after a detour: the obstacle is long (a pier), so follow it further
-        // the same way; stuck after a while of free walking: try the other side first.
-        if (frame_ < lastDetourEnd_ + kStuckAgainWithin) {
-            detourLevel_ = std::min(detourLevel_ + 1, 3);
+        // the same way. Stuck after a while of free walking, or even after the longest detour
+        // (that side leads into a corner): try the other side.
+        if (frame_ < lastDetourEnd_ + kStuckAgainWithin && detourLevel_ < kLongestDetour) {
+            ++detourLevel_;
         } else {
             detourLevel_ = 0;
             detourSign_ = -detourSign_;

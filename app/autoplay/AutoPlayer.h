@@ -21,12 +21,13 @@ class CashStack;
 class Cashier;
 class Fish;
 class FishSpawner;
+class WorldSwitch;
 } // namespace game
 
 namespace app::autoplay {
 
 // What the player is busy with; `Idle` waits where it stands.
-enum class Goal : uint8_t { Idle, Fish, Pour, Cashier, Pile, Pad, ClosePanel };
+enum class Goal : uint8_t { Idle, Fish, Pour, Cashier, Pile, Pad, Gate, ClosePanel };
 const char* GoalName(Goal goal);
 
 class AutoPlayer {
@@ -47,15 +48,23 @@ private:
     void ChooseGoal();
     bool ChooseClose();
     bool ChooseCashier();
-    bool ChoosePile();
+    bool ChoosePile(bool anyAmount);
     bool ChoosePad();
+    bool ChooseGate();
+    game::WorldSwitch* OpenGate();
     bool ChoosePour();
     bool ChooseFish();
     void Steer();
     void Hold(glm::vec2 offset);
     void Lift();
 
-    template <class T> const std::vector<T*>& Seen(SceneWatch<T>& watch, uint64_t interval);
+    // What the scene holds of the things that stay with it, of the sea's fish, of the buttons on
+    // the screen (see SceneWatch).
+    template <class T> const std::vector<T*>& Fixed(SceneWatch<T>& watch);
+    const std::vector<game::Fish*>& SeaFish();
+    const std::vector<eng::Button*>& Buttons();
+    // A pad paid or a new one shown: what the scene holds may have changed with it.
+    void WatchPads(const std::vector<game::CashArea*>& pads);
 
     eng::Engine& engine_;
     eng::PhaseHookId hook_;
@@ -67,6 +76,8 @@ private:
     SceneWatch<game::FishSpawner> seaAreas_;
     SceneWatch<game::Fish> fish_;
     SceneWatch<game::Aquarium> tanks_;
+    SceneWatch<game::WorldSwitch> gates_;
+    size_t openPads_ = 0; // pads shown and not yet paid, at the last look
     // A tank pours into a carrier once per visit: after standing in it, the player must leave.
     uint64_t leftTank_ = 0;
     glm::vec3 leftTankAt_{0.0f};

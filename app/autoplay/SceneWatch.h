@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 
 namespace app::autoplay {
 
@@ -23,15 +24,62 @@ public:
             nextSearch_ = frame + interval;
             scene_ = engine.ActiveScene();
         }
+        return Live();
+    }
+
+    // Things that stay with the scene (pads, tanks, desks, sea areas, gates), inactive ones
+    // included: searched once, and again when the scene changes, when one of them is gone, after
+    // Refresh(), or `interval` frames after the last search (for anything the game adds otherwise).
+    // Callers skip the inactive ones.
+    const std::vector<T*>& Fixed(eng::Engine& engine, uint64_t frame, uint64_t interval) {
+        bool gone = false;
+        for (const eng::Ref<T>& r : refs_)
+            gone = gone || !r.Get();
+        if (gone || frame >= nextSearch_ || engine.ActiveScene() != scene_) {
+            refs_.clear();
+            for (T* t : engine.FindObjectsOfType<T>(true))
+                refs_.emplace_back(t);
+            nextSearch_ = frame + interval;
+            scene_ = engine.ActiveScene();
+        }
+        return Live();
+    }
+
+    // Things that come and go but only ever under a few objects (fish in their sea areas, buttons
+    // on the screen's canvases): the active ones under the components `places()` lists, searched
+    // again every `interval` frames or when the scene changed. The rest of the scene (the crowd)
+    // is never walked.
+    template <class Places>
+    const std::vector<T*>& Under(eng::Engine& engine, uint64_t frame, uint64_t interval,
+                                 const Places& places) {
+        if (frame >= nextSearch_ || engine.ActiveScene() != scene_) {
+            refs_.clear();
+            found_.clear();
+            for (const auto* place : places())
+                if (place->Object().ActiveInHierarchy())
+                    place->Object().GetComponentsInChildren(found_, false);
+            for (T* t : found_)
+                refs_.emplace_back(t);
+            nextSearch_ = frame + interval;
+            scene_ = engine.ActiveScene();
+        }
+        return Live();
+    }
+
+    // The next look searches the scene again.
+    void Refresh() { nextSearch_ = 0; }
+
+private:
+    const std::vector<T*>& Live() {
         live_.clear();
         for (const eng::Ref<T>& r : refs_)
             if (T* t = r.Get()) live_.push_back(t);
         return live_;
     }
 
-private:
     bool includeInactive_;
     std::vector<eng::Ref<T>> refs_;
+    std::vector<T*> found_;
     std::vector<T*> live_;
     uint64_t nextSearch_ = 0;
     int scene_ = -1;

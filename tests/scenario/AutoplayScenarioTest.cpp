@@ -11,6 +11,7 @@
 #include "game/aquarium/Aquarium.h"
 #include "game/cash/CashArea.h"
 #include "game/cash/CashStack.h"
+#include "game/core/LevelLoad.h"
 #include "game/customers/Cashier.h"
 #include "game/economy/CurrencyManager.h"
 #include "game/player/PlayerController.h"
@@ -62,19 +63,22 @@ TEST_F(Autoplay, FreshStartWalksToTheFirstPadAndPaysIt) {
     EXPECT_EQ(report["spots_unlocked"], 1);
 }
 
-// Cash on the pile is picked up first, and then it pays for the first two pads; the books count
-// the pile as earned.
-TEST_F(Autoplay, PicksUpThePileAndPaysWhatItAffords) {
+// Notes on the pile wait until they are worth the walk: the wallet pays the first pad alone, and
+// the pile is picked up when it makes up what the wallet lacks for the second (50 left of 100, 150
+// asked); the books count the pile as earned.
+TEST_F(Autoplay, PicksUpThePileWhenItMakesUpTheNextPrice) {
     auto prefs = std::make_unique<eng::MemoryPrefs>();
     prefs->SetInt("World_1SavedCash", 245);
     Start(std::move(prefs));
     const auto* pile = engine->Find("World1_Unlocks/CashStack")->GetComponent<game::CashStack>();
-    Seconds(8.0f);
-    EXPECT_EQ(pile->CashAmount, 0) << "the pile comes first";
-    EXPECT_EQ(ledger->Figures().unlockTimes.size(), 0u);
+    for (int i = 0; i < 30 && ledger->Figures().unlockTimes.empty(); ++i)
+        Seconds(1.0f);
+    ASSERT_EQ(ledger->Figures().unlockTimes.size(), 1u);
+    EXPECT_EQ(pile->CashAmount, 245) << "the wallet alone affords the first pad";
     for (int i = 0; i < 60 && ledger->Figures().unlockTimes.size() < 2; ++i)
         Seconds(1.0f);
     EXPECT_EQ(ledger->Figures().unlockTimes.size(), 2u);
+    EXPECT_EQ(pile->CashAmount, 0) << "the pile made up the second pad's price";
     const nlohmann::ordered_json report = ledger->Report(engine->GetPrefs());
     EXPECT_GE(report["cash_earned"].get<int>(), 245);
     EXPECT_GE(report["cash_spent"].get<int>(), 50 + 150);
@@ -140,6 +144,35 @@ TEST_F(Autoplay, ClosesAnOpenPanel) {
     player = std::make_unique<AutoPlayer>(*engine);
     Seconds(1.0f);
     EXPECT_FALSE(panel->ActiveInHierarchy());
+}
+
+// Every pad of world 1 paid, the gate's included: the player walks through the gate once its level
+// lets it through, world 2 comes up with the saved wallet carried over and the books still hold; below
+// the gate's level it stays in world 1.
+TEST_F(Autoplay, WalksThroughTheOpenGateFromItsLevel) {
+    for (const int level : {4, 3}) {
+        SCOPED_TRACE("fishing level " + std::to_string(level));
+        auto prefs = std::make_unique<eng::MemoryPrefs>();
+        prefs->SetInt("player_Level_", level);
+        for (const char* key :
+             {"World_1_TankSpot_1CashArea", "World_1_TankSpot_2CashArea", "World_1_TankSpot_3CashArea",
+              "World_1_TankSpot_4CashArea", "World_1_SwitchTo_3CashArea"})
+            prefs->SetInt(key, 0);
+        Start(std::move(prefs));
+        const int32_t cash = Cash();
+        for (int i = 0; i < 60 && game::LevelLoad::Static(*engine).CurrentSceneIndex == 2; ++i)
+            Seconds(1.0f);
+        if (level == 4) {
+            EXPECT_EQ(game::LevelLoad::Static(*engine).CurrentSceneIndex, 3) << "never went through the gate";
+            Seconds(2.0f);
+            EXPECT_EQ(ledger->Report(engine->GetPrefs())["world"], 2);
+            EXPECT_GE(engine->GetPrefs().GetInt("Currency_Cash"), cash) << "the wallet did not come along";
+        } else {
+            EXPECT_EQ(game::LevelLoad::Static(*engine).CurrentSceneIndex, 2) << "went through a locked gate";
+        }
+        EXPECT_EQ(ledger->Failure(), "");
+        TearDown();
+    }
 }
 
 // The books catch money or fish that appear or vanish outside the game's own records.
