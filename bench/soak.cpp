@@ -2,8 +2,10 @@
 // reopened every simulated hour, a line per memory sample and per session, the figures at the end;
 // status 1 on a broken check, a store that fails, or memory that grows (docs/testing.md).
 //
-//   soak [--hours 24] [--reopen-every 3600] [--sample-every 3600] [--seed 1] [--content DIR]
-//        [--data-dir DIR]
+//   soak [--hours 24] [--reopen-every 3600] [--sample-every 3600] [--cross-after HOURS] [--seed 1]
+//        [--content DIR] [--data-dir DIR]
+// The player keeps to world 1 until the last session (or the session starting at --cross-after
+// hours), which walks through the gate once it is open.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,11 +17,12 @@
 namespace {
 
 int Usage(const std::string& why) {
-    std::fprintf(
-        stderr,
-        "soak: %s\nusage: soak [--hours N] [--reopen-every SECONDS] [--sample-every SECONDS] [--seed N] "
-        "[--content DIR] [--data-dir DIR]\n",
-        why.c_str());
+    std::fprintf(stderr,
+                 "soak: %s\nusage: soak [--hours N] [--reopen-every SECONDS] [--sample-every SECONDS] "
+                 "[--cross-after HOURS] "
+                 "[--seed N] "
+                 "[--content DIR] [--data-dir DIR]\n",
+                 why.c_str());
     return 2;
 }
 
@@ -40,6 +43,9 @@ int main(int argc, char** argv) {
         } else if (a == "--sample-every") {
             if (!app::ParseDecimal(v, 1.0, 1e6, o.sampleEvery))
                 return Usage("--sample-every needs 1 to 1000000");
+        } else if (a == "--cross-after") {
+            if (!app::ParseDecimal(v, 0.0, 1000.0, o.crossAfterHours))
+                return Usage("--cross-after needs 0 to 1000");
         } else if (a == "--seed") {
             if (!app::ParseWholeNumber(v, 0, UINT64_MAX, o.seed)) return Usage("--seed needs a whole number");
         } else if (a == "--content") {

@@ -218,7 +218,7 @@ void AutoPlayer::ChooseGoal() {
     if (ChoosePile(false)) return;
     if (ChoosePad()) return;
     // The money on the piles goes along into the next world.
-    if (OpenGate() && (ChoosePile(true) || ChooseGate())) return;
+    if (crossesGates_ && OpenGate() && (ChoosePile(true) || ChooseGate())) return;
     // A full pack goes to a tank; a pack with room goes on fishing while there is fish to catch.
     if (!ThePlayer(engine_)->HasStoreSpace() && ChoosePour()) return;
     if (ChooseFish()) return;

@@ -39,6 +39,10 @@ public:
     AutoPlayer& operator=(const AutoPlayer&) = delete;
 
     Goal CurrentGoal() const { return goal_; }
+    // Whether the player walks through a gate once it is paid and its level reached (on unless
+    // told otherwise; a long run can keep to one world this way until its last stretch).
+    void SetCrossesGates(bool on) { crossesGates_ = on; }
+    bool CrossesGates() const { return crossesGates_; }
     // Where the current goal leads (world position; unused for ClosePanel and Idle).
     glm::vec3 Destination() const { return destination_; }
 
@@ -77,6 +81,7 @@ private:
     SceneWatch<game::Fish> fish_;
     SceneWatch<game::Aquarium> tanks_;
     SceneWatch<game::WorldSwitch> gates_;
+    bool crossesGates_ = true;
     size_t openPads_ = 0; // pads shown and not yet paid, at the last look
     // A tank pours into a carrier once per visit: after standing in it, the player must leave.
     uint64_t leftTank_ = 0;

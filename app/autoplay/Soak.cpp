@@ -122,6 +122,10 @@ SoakResult RunSoak(const SoakOptions& options) {
             config.contentDir = options.contentDir;
             PlaySession session(std::move(config));
             if (!session.ok()) return fail(session.error());
+            const double crossFrom = options.crossAfterHours >= 0.0 ? options.crossAfterHours * 3600.0
+                                                                    : total - options.reopenEvery;
+            if (AutoPlayer* player = session.player())
+                player->SetCrossesGates(result.playedSeconds >= crossFrom - slack);
             // Played in stretches up to each sample, the session's end being the last.
             bool stopped = false;
             while (!stopped && result.playedSeconds < sessionEnd - slack) {

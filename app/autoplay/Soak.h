@@ -19,6 +19,10 @@ struct SoakOptions {
     double reopenEvery = 3600.0; // simulated seconds per session
     double sampleEvery = 3600.0; // simulated seconds between memory samples, within a session too
     uint64_t seed = 1;           // the first session's; each next one takes the next seed
+    // Sessions that start this many simulated hours in, or later, may walk through an open gate;
+    // earlier ones keep to their world. Below 0: only the last session, so a day is played in
+    // world 1 and ends with a world change.
+    double crossAfterHours = -1.0;
     std::filesystem::path contentDir;
     std::filesystem::path dataDir;                    // where the store lives
     std::function<void(const std::string&)> progress; // one line per sample and per session

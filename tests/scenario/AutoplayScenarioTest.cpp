@@ -150,25 +150,32 @@ TEST_F(Autoplay, ClosesAnOpenPanel) {
 // lets it through, world 2 comes up with the saved wallet carried over and the books still hold; below
 // the gate's level it stays in world 1.
 TEST_F(Autoplay, WalksThroughTheOpenGateFromItsLevel) {
-    for (const int level : {4, 3}) {
-        SCOPED_TRACE("fishing level " + std::to_string(level));
+    struct Case {
+        int level;
+        bool crosses; // the player's switch
+        bool across;  // where it should be a minute later
+    };
+    for (const Case c : {Case{4, true, true}, Case{3, true, false}, Case{4, false, false}}) {
+        SCOPED_TRACE("fishing level " + std::to_string(c.level) + (c.crosses ? "" : ", crossing off"));
         auto prefs = std::make_unique<eng::MemoryPrefs>();
-        prefs->SetInt("player_Level_", level);
+        prefs->SetInt("player_Level_", c.level);
         for (const char* key :
              {"World_1_TankSpot_1CashArea", "World_1_TankSpot_2CashArea", "World_1_TankSpot_3CashArea",
               "World_1_TankSpot_4CashArea", "World_1_SwitchTo_3CashArea"})
             prefs->SetInt(key, 0);
         Start(std::move(prefs));
+        player->SetCrossesGates(c.crosses);
         const int32_t cash = Cash();
         for (int i = 0; i < 60 && game::LevelLoad::Static(*engine).CurrentSceneIndex == 2; ++i)
             Seconds(1.0f);
-        if (level == 4) {
+        if (c.across) {
             EXPECT_EQ(game::LevelLoad::Static(*engine).CurrentSceneIndex, 3) << "never went through the gate";
             Seconds(2.0f);
             EXPECT_EQ(ledger->Report(engine->GetPrefs())["world"], 2);
             EXPECT_GE(engine->GetPrefs().GetInt("Currency_Cash"), cash) << "the wallet did not come along";
         } else {
-            EXPECT_EQ(game::LevelLoad::Static(*engine).CurrentSceneIndex, 2) << "went through a locked gate";
+            EXPECT_EQ(game::LevelLoad::Static(*engine).CurrentSceneIndex, 2)
+                << "went through a gate that was locked or not to be crossed";
         }
         EXPECT_EQ(ledger->Failure(), "");
         TearDown();
