@@ -194,24 +194,26 @@ void PhysicsWorldState::Sync(Collider& c) {
     const glm::quat& rotation = o.LocalRotation();
     const glm::vec3& scale = o.LocalScale();
     const Collider::ShapeInputs inputs = c.Inputs();
+    const bool inputsSame = inputs == k.inputs;
     const bool turnedOrScaled = !parentSame || rotation != k.rotation || scale != k.localScale;
-    if (!turnedOrScaled && position == k.position && inputs == k.inputs) {
+    if (!turnedOrScaled && position == k.position && inputsSame) {
         RecordObjectVersion(c);
         return;
     }
-    geom::Frame f;
-    if (!parent) {
+    geom::Frame& f = k.frame;
+    if (!turnedOrScaled) {
+        // Moved within an unchanged parent: the axes and sizes are those found last time. A root's
+        // origin is its position; otherwise it is the parent's matrix applied to the position,
+        // summed as the matrix product that makes the object's world matrix sums it.
+        if (!parent) {
+            f.origin = position;
+        } else {
+            const glm::mat4 pm = parent->LocalToWorld();
+            f.origin = glm::vec3(pm[0] * position.x + pm[1] * position.y + pm[2] * position.z + pm[3]);
+        }
+    } else if (!parent) {
         // Most colliders sit on root objects: their placement needs no matrix chain.
         f = geom::FrameFromParts(position, rotation, scale);
-    } else if (!turnedOrScaled) {
-        // Moved within an unchanged parent: the axes and sizes are those found last time, and
-        // the origin is the parent's matrix applied to the position, summed as the matrix
-        // product that makes the object's world matrix sums it.
-        const glm::mat4 pm = parent->LocalToWorld();
-        f.origin = glm::vec3(pm[0] * position.x + pm[1] * position.y + pm[2] * position.z + pm[3]);
-        f.linear = k.linear;
-        f.axes = k.axes;
-        f.scale = k.scale;
     } else {
         f = geom::DecomposeFrame(o.LocalToWorld());
     }
@@ -221,13 +223,17 @@ void PhysicsWorldState::Sync(Collider& c) {
     k.position = position;
     k.rotation = rotation;
     k.localScale = scale;
+    if (k.isStatic) {
+        const WorldShape shape = c.ComputeShape(f);
+        if (!geom::SameShape(shape, c.shape_)) staticsMoved = true;
+        c.shape_ = shape;
+    } else if (!turnedOrScaled && inputsSame) {
+        // Only the origin changed: the shape keeps its axes and sizes and moves along.
+        c.MoveShape(f, c.shape_);
+    } else {
+        c.shape_ = c.ComputeShape(f);
+    }
     k.inputs = inputs;
-    k.linear = f.linear;
-    k.axes = f.axes;
-    k.scale = f.scale;
-    const WorldShape shape = c.ComputeShape(f);
-    if (k.isStatic && !geom::SameShape(shape, c.shape_)) staticsMoved = true;
-    c.shape_ = shape;
     RecordObjectVersion(c);
 }
 
