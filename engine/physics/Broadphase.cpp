@@ -61,15 +61,11 @@ void BroadphaseGrid::Update(std::vector<Aabb>& bounds, float cellSize) {
     for (size_t i = 0; i < n && !refile; ++i) {
         const Aabb& b = bounds_[i];
         isAside_[i] = 0;
-        if (const Range& r = ranges_[i]; kind_[i] == 0 && r.x0 > -kExactCells && r.x1 < kExactCells &&
-                                         r.z0 > -kExactCells && r.z1 < kExactCells) {
-            // Inside the cells it is filed under: floor(v / cell) >= x0 is v / cell >= x0, so no
-            // cell coordinates are needed (and bounds that are not finite fail the test).
-            const float x0 = b.min.x * inv_, x1 = b.max.x * inv_, z0 = b.min.z * inv_, z1 = b.max.z * inv_;
-            if (x0 >= static_cast<float>(r.x0) && x1 < static_cast<float>(r.x1) + 1.0f &&
-                z0 >= static_cast<float>(r.z0) && z1 < static_cast<float>(r.z1) + 1.0f)
-                continue;
-        }
+        // Inside the cells it is filed under: floor(v / cell) >= x0 is v / cell >= x0, so no cell
+        // coordinates are needed (and bounds that are not finite fail the test).
+        if (const Limits& l = limits_[i]; b.min.x * inv_ >= l.x0 && b.max.x * inv_ < l.x1 &&
+                                          b.min.z * inv_ >= l.z0 && b.max.z * inv_ < l.z1)
+            continue;
         uint8_t kind = 2;
         if (geom::IsFinite(b)) {
             const Range a{Coord(b.min.x), Coord(b.max.x), Coord(b.min.z), Coord(b.max.z)};
@@ -94,6 +90,8 @@ void BroadphaseGrid::Classify() {
     const size_t n = bounds_.size();
     kind_.resize(n);
     ranges_.resize(n);
+    constexpr float kNever = INFINITY;
+    limits_.assign(n, Limits{kNever, kNever, kNever, kNever});
     isAside_.assign(n, 0);
     aside_.clear();
     large_.clear();
@@ -112,6 +110,9 @@ void BroadphaseGrid::Classify() {
         }
         kind_[i] = 0;
         ranges_[i] = a;
+        if (a.x0 > -kExactCells && a.x1 < kExactCells && a.z0 > -kExactCells && a.z1 < kExactCells)
+            limits_[i] = {static_cast<float>(a.x0), static_cast<float>(a.x1) + 1.0f, static_cast<float>(a.z0),
+                          static_cast<float>(a.z1) + 1.0f};
     }
 }
 
@@ -175,15 +176,16 @@ void BroadphaseGrid::Pairs(std::vector<std::pair<uint32_t, uint32_t>>& out) cons
             const uint32_t a = entries_[i].proxy;
             if (anyAside && isAside_[a]) continue;
             const Aabb& ba = bounds_[a];
+            const Range& ra = ranges_[a];
             for (uint32_t j = i + 1; j < end; ++j) {
                 if (entries_[j].cell != cell) continue; // another cell hashed alike
                 const uint32_t b = entries_[j].proxy;
                 if (anyAside && isAside_[b]) continue;
-                const Aabb& bb = bounds_[b];
-                if (!ba.Overlaps(bb)) continue;
-                // Two boxes may share several cells; the pair is reported in the first of them.
-                if (Key(Coord(std::max(ba.min.x, bb.min.x)), Coord(std::max(ba.min.z, bb.min.z))) != cell)
-                    continue;
+                if (!ba.Overlaps(bounds_[b])) continue;
+                // Two proxies may be filed together under several cells; the pair is reported in
+                // the first of them.
+                const Range& rb = ranges_[b];
+                if (Key(std::max(ra.x0, rb.x0), std::max(ra.z0, rb.z0)) != cell) continue;
                 out.emplace_back(std::min(a, b), std::max(a, b));
             }
         }

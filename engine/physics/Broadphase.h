@@ -34,6 +34,11 @@ private:
     struct Range {
         int32_t x0, x1, z0, z1;
     };
+    // A filed proxy's cells as limits on bounds / cell: x0 <= v < x1 along x, the same along z.
+    // Limits that nothing meets (+inf) for proxies outside the grid or too far out to compare.
+    struct Limits {
+        float x0, x1, z0, z1;
+    };
     int32_t Coord(float v) const;
     static uint64_t Key(int32_t x, int32_t z);
     uint32_t Bucket(int32_t x, int32_t z) const;
@@ -54,6 +59,7 @@ private:
     std::vector<uint32_t> bucketStart_; // bucket b holds entries_[start[b], start[b + 1])
     std::vector<uint32_t> cursor_;
     std::vector<Range> ranges_;
+    std::vector<Limits> limits_;
     uint32_t bucketMask_ = 0;
     bool dense_ = false;
     int32_t denseX0_ = 0, denseZ0_ = 0, denseWidth_ = 0, denseHeight_ = 0;
