@@ -201,28 +201,27 @@ void PhysicsWorldState::Sync(Collider& c) {
         return;
     }
     geom::Frame& f = k.frame;
+    k.position = position;
     if (!turnedOrScaled) {
-        // Moved within an unchanged parent: the axes and sizes are those found last time. A root's
-        // origin is its position; otherwise it is the parent's matrix applied to the position,
-        // summed as the matrix product that makes the object's world matrix sums it.
+        // Moved within an unchanged parent: the axes and sizes are those found last time, and so
+        // are the parent and the local rotation and scale. A root's origin is its position;
+        // otherwise it is the parent's matrix applied to the position, summed as the matrix
+        // product that makes the object's world matrix sums it.
         if (!parent) {
             f.origin = position;
         } else {
             const glm::mat4 pm = parent->LocalToWorld();
             f.origin = glm::vec3(pm[0] * position.x + pm[1] * position.y + pm[2] * position.z + pm[3]);
         }
-    } else if (!parent) {
-        // Most colliders sit on root objects: their placement needs no matrix chain.
-        f = geom::FrameFromParts(position, rotation, scale);
     } else {
-        f = geom::DecomposeFrame(o.LocalToWorld());
+        // Most colliders sit on root objects: their placement needs no matrix chain.
+        f = parent ? geom::DecomposeFrame(o.LocalToWorld()) : geom::FrameFromParts(position, rotation, scale);
+        k.valid = true;
+        k.parent = parentHandle;
+        k.parentVersion = parentVersion;
+        k.rotation = rotation;
+        k.localScale = scale;
     }
-    k.valid = true;
-    k.parent = parentHandle;
-    k.parentVersion = parentVersion;
-    k.position = position;
-    k.rotation = rotation;
-    k.localScale = scale;
     if (k.isStatic) {
         const WorldShape shape = c.ComputeShape(f);
         if (!geom::SameShape(shape, c.shape_)) staticsMoved = true;
@@ -233,7 +232,7 @@ void PhysicsWorldState::Sync(Collider& c) {
     } else {
         c.shape_ = c.ComputeShape(f);
     }
-    k.inputs = inputs;
+    if (!inputsSame) k.inputs = inputs;
     RecordObjectVersion(c);
 }
 
