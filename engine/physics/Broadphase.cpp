@@ -200,7 +200,8 @@ void BroadphaseGrid::Pairs(std::vector<std::pair<uint32_t, uint32_t>>& out) cons
     for (size_t k = 0; k < aside_.size(); ++k) {
         const uint32_t s = aside_[k];
         scratch_.clear();
-        QueryFiled(bounds_[s], scratch_);
+        const Aabb& b = bounds_[s];
+        QueryFiled(b, {Coord(b.min.x), Coord(b.max.x), Coord(b.min.z), Coord(b.max.z)}, scratch_);
         for (const uint32_t p : scratch_)
             out.emplace_back(std::min(s, p), std::max(s, p));
         for (size_t m = k + 1; m < aside_.size(); ++m) {
@@ -210,23 +211,26 @@ void BroadphaseGrid::Pairs(std::vector<std::pair<uint32_t, uint32_t>>& out) cons
     }
 }
 
-void BroadphaseGrid::QueryFiled(const Aabb& box, std::vector<uint32_t>& out) const {
-    if (++stampValue_ == 0) {
+void BroadphaseGrid::QueryFiled(const Aabb& box, const Range& cells, std::vector<uint32_t>& out) const {
+    const bool anyAside = !aside_.empty();
+    // A proxy is filed once per cell, so a query of one cell needs no marks against repeats.
+    const bool oneCell = cells.x0 == cells.x1 && cells.z0 == cells.z1;
+    if (!oneCell && ++stampValue_ == 0) {
         std::fill(stamp_.begin(), stamp_.end(), 0);
         stampValue_ = 1;
     }
-    const bool anyAside = !aside_.empty();
-    const int32_t x0 = Coord(box.min.x), x1 = Coord(box.max.x), z0 = Coord(box.min.z), z1 = Coord(box.max.z);
-    for (int32_t x = x0; x <= x1; ++x)
-        for (int32_t z = z0; z <= z1; ++z) {
+    for (int32_t x = cells.x0; x <= cells.x1; ++x)
+        for (int32_t z = cells.z0; z <= cells.z1; ++z) {
             if (dense_ && !InDenseRange(x, z)) continue; // no entries there
             const uint64_t key = Key(x, z);
             const uint32_t bucket = Bucket(x, z);
             for (uint32_t i = bucketStart_[bucket], end = bucketStart_[bucket + 1]; i < end; ++i) {
                 const Entry& e = entries_[i];
-                if (e.cell != key || stamp_[e.proxy] == stampValue_ || (anyAside && isAside_[e.proxy]))
-                    continue;
-                stamp_[e.proxy] = stampValue_;
+                if (e.cell != key || (anyAside && isAside_[e.proxy])) continue;
+                if (!oneCell) {
+                    if (stamp_[e.proxy] == stampValue_) continue;
+                    stamp_[e.proxy] = stampValue_;
+                }
                 if (box.Overlaps(bounds_[e.proxy])) out.push_back(e.proxy);
             }
         }
@@ -241,7 +245,7 @@ void BroadphaseGrid::Query(const Aabb& box, std::vector<uint32_t>& out) const {
             if (kind_[p] != 2 && box.Overlaps(bounds_[p])) out.push_back(p);
         return;
     }
-    QueryFiled(box, out);
+    QueryFiled(box, {x0, x1, z0, z1}, out);
     for (const uint32_t l : large_)
         if (box.Overlaps(bounds_[l])) out.push_back(l);
     for (const uint32_t s : aside_)

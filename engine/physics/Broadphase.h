@@ -47,9 +47,9 @@ private:
     // Sorts each proxy's kind and range (the cells it covers) out of its bounds.
     void Classify();
     void File(); // the entries and buckets from the kinds and ranges
-    // Proxies in the grid (not aside) filed under a cell `box` covers and overlapping it, each
-    // once; large and set-aside proxies not included.
-    void QueryFiled(const Aabb& box, std::vector<uint32_t>& out) const;
+    // Proxies in the grid (not aside) filed under one of `cells` (those `box` covers) and
+    // overlapping `box`, each once; large and set-aside proxies not included.
+    void QueryFiled(const Aabb& box, const Range& cells, std::vector<uint32_t>& out) const;
 
     // Cells are hashed into buckets; entries are grouped by bucket (a counting sort, so building
     // stays linear), in proxy order within a bucket. When the covered cells are few against the
