@@ -30,7 +30,8 @@ RoundBody BodyShape(const WorldShape& s, const glm::vec3& objectPos) {
 // A collider on the object itself was placed by this step's sync, and its placement's origin is the
 // object's world position (worked out the same way), so the object's world matrix need not be
 // brought up to date for it.
-glm::vec3 PhysicsWorldState::KinematicPosition(const GameObject& object, const std::vector<Collider*>& attached) {
+glm::vec3 PhysicsWorldState::KinematicPosition(const GameObject& object,
+                                               const std::vector<Collider*>& attached) {
     for (const Collider* c : attached)
         if (&c->Object() == &object && c->sync_.valid) return c->sync_.frame.origin;
     return object.Position();
