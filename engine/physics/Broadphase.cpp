@@ -78,9 +78,9 @@ void BroadphaseGrid::Update(std::vector<Aabb>& bounds, float cellSize) {
             aside_.push_back(static_cast<uint32_t>(i));
         }
     }
-    // Set-aside proxies cost a query each and a test against each other: past a few, filing anew
-    // is cheaper.
-    if (refile || aside_.size() > std::clamp<size_t>(n / 8, 8, 32)) {
+    // Set-aside proxies cost a query each: past an eighth of them, filing anew is cheaper. The
+    // share, not a fixed count, keeps a large crowd from being filed anew every step.
+    if (refile || aside_.size() > std::max<size_t>(n / 8, 8)) {
         Classify();
         File();
     }
@@ -196,17 +196,25 @@ void BroadphaseGrid::Pairs(std::vector<std::pair<uint32_t, uint32_t>>& out) cons
             if (bounds_[l].Overlaps(bounds_[p])) out.emplace_back(std::min(l, p), std::max(l, p));
         }
     }
-    // Proxies set aside: against the filed ones through their cells, and against each other.
-    for (size_t k = 0; k < aside_.size(); ++k) {
-        const uint32_t s = aside_[k];
+    // Proxies set aside: against the filed ones through their cells, and against each other in a
+    // sweep along x, so that many set aside do not cost a test of every two of them.
+    for (const uint32_t s : aside_) {
         scratch_.clear();
         const Aabb& b = bounds_[s];
         QueryFiled(b, {Coord(b.min.x), Coord(b.max.x), Coord(b.min.z), Coord(b.max.z)}, scratch_);
         for (const uint32_t p : scratch_)
             out.emplace_back(std::min(s, p), std::max(s, p));
-        for (size_t m = k + 1; m < aside_.size(); ++m) {
-            const uint32_t t = aside_[m];
-            if (bounds_[s].Overlaps(bounds_[t])) out.emplace_back(std::min(s, t), std::max(s, t));
+    }
+    sweep_.assign(aside_.begin(), aside_.end());
+    std::sort(sweep_.begin(), sweep_.end(), [&](uint32_t x, uint32_t y) {
+        return bounds_[x].min.x != bounds_[y].min.x ? bounds_[x].min.x < bounds_[y].min.x : x < y;
+    });
+    for (size_t k = 0; k < sweep_.size(); ++k) {
+        const uint32_t s = sweep_[k];
+        const Aabb& b = bounds_[s];
+        for (size_t m = k + 1; m < sweep_.size() && bounds_[sweep_[m]].min.x <= b.max.x; ++m) {
+            const uint32_t t = sweep_[m];
+            if (b.Overlaps(bounds_[t])) out.emplace_back(std::min(s, t), std::max(s, t));
         }
     }
 }

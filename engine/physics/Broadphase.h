@@ -17,8 +17,8 @@ public:
     void Build(std::vector<Aabb>& bounds, float cellSize);
     // New bounds for the proxies of the last Build or Update (same count and order), taken over as
     // Build does. A proxy stays filed under its cells while its bounds stay inside them; one that
-    // left them is kept aside and tested on its own, and only when more than a few have left is
-    // the grid filed anew. So a step in which most colliders moved a little refiles nothing.
+    // left them is kept aside and tested on its own, and only when more than an eighth have left
+    // is the grid filed anew. So a step in which most colliders moved a little refiles nothing.
     void Update(std::vector<Aabb>& bounds, float cellSize);
     // Every pair (i, j), i < j, of proxies whose bounds overlap, each once, in no set order.
     void Pairs(std::vector<std::pair<uint32_t, uint32_t>>& out) const;
@@ -71,6 +71,7 @@ private:
     bool built_ = false;
     float cell_ = 0.0f;
     mutable std::vector<uint32_t> scratch_;
+    mutable std::vector<uint32_t> sweep_; // set-aside proxies by their lower x
     float inv_ = 0.25f;
     mutable std::vector<uint32_t> stamp_;
     mutable uint32_t stampValue_ = 0;
