@@ -35,14 +35,18 @@ TEST(BroadphaseGrid, PairsAndQueriesMatchABruteForceCheck) {
         EXPECT_EQ(unique.size(), found.size()) << "each pair once, cell " << cell;
         EXPECT_EQ(unique, expected) << "cell " << cell;
 
-        const Aabb query{{-5, -5, -5}, {7, 5, 3}};
-        std::vector<uint32_t> hits;
-        grid.Query(query, hits);
-        std::sort(hits.begin(), hits.end());
-        std::vector<uint32_t> want;
-        for (uint32_t i = 0; i < boxes.size(); ++i)
-            if (query.Overlaps(boxes[i])) want.push_back(i);
-        EXPECT_EQ(hits, want) << "cell " << cell;
+        // Queries over many cells, over a single cell (where a box is filed once), and across the
+        // edge of two.
+        for (const Aabb& query : {Aabb{{-5, -5, -5}, {7, 5, 3}}, Aabb{{12.5f, -1, 12.5f}, {13.5f, 1, 13.5f}},
+                                  Aabb{{-0.2f, -1, 20.1f}, {0.2f, 1, 20.4f}}}) {
+            std::vector<uint32_t> hits;
+            grid.Query(query, hits);
+            std::sort(hits.begin(), hits.end());
+            std::vector<uint32_t> want;
+            for (uint32_t i = 0; i < boxes.size(); ++i)
+                if (query.Overlaps(boxes[i])) want.push_back(i);
+            EXPECT_EQ(hits, want) << "cell " << cell << ", query at " << query.min.x << ", " << query.min.z;
+        }
     }
 }
 
