@@ -85,7 +85,8 @@ private:
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         glm::vec3 localScale{1.0f};
         ShapeInputs inputs;
-        geom::Frame frame; // the placement the shape was made for
+        geom::Frame frame;           // the placement the shape was made for
+        glm::vec3 parentMatrix[4]{}; // the parent's world matrix then (its columns, bottom row left out)
         uint64_t bodies = 0;
         // The step's classification of the collider, as last seen.
         bool trigger = false;

@@ -210,12 +210,20 @@ void PhysicsWorldState::Sync(Collider& c) {
         if (!parent) {
             f.origin = position;
         } else {
-            const glm::mat4 pm = parent->LocalToWorld();
-            f.origin = glm::vec3(pm[0] * position.x + pm[1] * position.y + pm[2] * position.z + pm[3]);
+            const glm::vec3* pm = k.parentMatrix;
+            f.origin = pm[0] * position.x + pm[1] * position.y + pm[2] * position.z + pm[3];
         }
     } else {
-        // Most colliders sit on root objects: their placement needs no matrix chain.
-        f = parent ? geom::DecomposeFrame(o.LocalToWorld()) : geom::FrameFromParts(position, rotation, scale);
+        // The parent's matrix is kept for the moves within it that follow. A root's placement
+        // needs no matrix chain.
+        if (parent) {
+            const glm::mat4 pm = parent->LocalToWorld();
+            for (int i = 0; i < 4; ++i)
+                k.parentMatrix[i] = glm::vec3(pm[i]);
+            f = geom::DecomposeFrame(o.LocalToWorld());
+        } else {
+            f = geom::FrameFromParts(position, rotation, scale);
+        }
         k.valid = true;
         k.parent = parentHandle;
         k.parentVersion = parentVersion;
