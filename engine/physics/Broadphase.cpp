@@ -4,6 +4,7 @@
 #include <bit>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 #include "engine/physics/Geometry.h"
 
@@ -90,7 +91,7 @@ void BroadphaseGrid::Classify() {
     const size_t n = bounds_.size();
     kind_.resize(n);
     ranges_.resize(n);
-    constexpr float kNever = INFINITY;
+    constexpr float kNever = std::numeric_limits<float>::quiet_NaN(); // fails every comparison
     limits_.assign(n, Limits{kNever, kNever, kNever, kNever});
     isAside_.assign(n, 0);
     aside_.clear();

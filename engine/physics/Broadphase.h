@@ -35,7 +35,7 @@ private:
         int32_t x0, x1, z0, z1;
     };
     // A filed proxy's cells as limits on bounds / cell: x0 <= v < x1 along x, the same along z.
-    // Limits that nothing meets (+inf) for proxies outside the grid or too far out to compare.
+    // Limits that nothing meets (NaN) for proxies outside the grid or too far out to compare.
     struct Limits {
         float x0, x1, z0, z1;
     };
