@@ -27,6 +27,16 @@ RoundBody BodyShape(const WorldShape& s, const glm::vec3& objectPos) {
 }
 } // namespace
 
+// A collider on the object itself was placed by this step's sync, and its placement's origin is the
+// object's world position (worked out the same way), so the object's world matrix need not be
+// brought up to date for it.
+glm::vec3 PhysicsWorldState::KinematicPosition(const GameObject& object,
+                                               const std::vector<Collider*>& attached) {
+    for (const Collider* c : attached)
+        if (&c->Object() == &object && c->sync_.valid) return c->sync_.frame.origin;
+    return object.Position();
+}
+
 void PhysicsWorldState::MoveBodies(float dt) {
     const PhysicsSettings& cfg = world.settings;
     const float cosSlope = std::cos(glm::radians(std::clamp(cfg.slopeLimit, 0.0f, 89.0f)));
@@ -38,15 +48,15 @@ void PhysicsWorldState::MoveBodies(float dt) {
 
     for (Rigidbody* body : bodies) {
         GameObject& object = body->Object();
-        const glm::vec3 current = object.Position();
+        const std::vector<Collider*>& attached = bodyColliders[static_cast<size_t>(body->slot_)];
         if (body->isKinematic) {
-            body->lastPosition_ = current;
+            body->lastPosition_ = KinematicPosition(object, attached);
             body->hasLastPosition_ = true;
             body->teleport_ = false;
             body->grounded_ = false;
             continue;
         }
-        const std::vector<Collider*>& attached = bodyColliders[static_cast<size_t>(body->slot_)];
+        const glm::vec3 current = object.Position();
         Collider* shapeCollider = nullptr;
         for (Collider* c : attached)
             if (!c->isTrigger && (!shapeCollider || c->Id() < shapeCollider->Id())) shapeCollider = c;

@@ -22,4 +22,10 @@ WorldShape BoxCollider::ComputeShape(const geom::Frame& f) const {
     return s;
 }
 
+void BoxCollider::MoveShape(const geom::Frame& f, WorldShape& s) const {
+    s.center = f.Point(center);
+    s.p0 = s.p1 = s.center;
+    s.bounds = geom::BoxBounds(s.center, s.axes, s.halfExtents);
+}
+
 } // namespace eng

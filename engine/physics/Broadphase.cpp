@@ -4,6 +4,7 @@
 #include <bit>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 #include "engine/physics/Geometry.h"
 
@@ -61,15 +62,11 @@ void BroadphaseGrid::Update(std::vector<Aabb>& bounds, float cellSize) {
     for (size_t i = 0; i < n && !refile; ++i) {
         const Aabb& b = bounds_[i];
         isAside_[i] = 0;
-        if (const Range& r = ranges_[i]; kind_[i] == 0 && r.x0 > -kExactCells && r.x1 < kExactCells &&
-                                         r.z0 > -kExactCells && r.z1 < kExactCells) {
-            // Inside the cells it is filed under: floor(v / cell) >= x0 is v / cell >= x0, so no
-            // cell coordinates are needed (and bounds that are not finite fail the test).
-            const float x0 = b.min.x * inv_, x1 = b.max.x * inv_, z0 = b.min.z * inv_, z1 = b.max.z * inv_;
-            if (x0 >= static_cast<float>(r.x0) && x1 < static_cast<float>(r.x1) + 1.0f &&
-                z0 >= static_cast<float>(r.z0) && z1 < static_cast<float>(r.z1) + 1.0f)
-                continue;
-        }
+        // Inside the cells it is filed under: floor(v / cell) >= x0 is v / cell >= x0, so no cell
+        // coordinates are needed (and bounds that are not finite fail the test).
+        if (const Limits& l = limits_[i]; b.min.x * inv_ >= l.x0 && b.max.x * inv_ < l.x1 &&
+                                          b.min.z * inv_ >= l.z0 && b.max.z * inv_ < l.z1)
+            continue;
         uint8_t kind = 2;
         if (geom::IsFinite(b)) {
             const Range a{Coord(b.min.x), Coord(b.max.x), Coord(b.min.z), Coord(b.max.z)};
@@ -82,9 +79,9 @@ void BroadphaseGrid::Update(std::vector<Aabb>& bounds, float cellSize) {
             aside_.push_back(static_cast<uint32_t>(i));
         }
     }
-    // Set-aside proxies cost a query each and a test against each other: past a few, filing anew
-    // is cheaper.
-    if (refile || aside_.size() > std::clamp<size_t>(n / 8, 8, 32)) {
+    // Set-aside proxies cost a query each: past an eighth of them, filing anew is cheaper. The
+    // share, not a fixed count, keeps a large crowd from being filed anew every step.
+    if (refile || aside_.size() > std::max<size_t>(n / 8, 8)) {
         Classify();
         File();
     }
@@ -94,6 +91,8 @@ void BroadphaseGrid::Classify() {
     const size_t n = bounds_.size();
     kind_.resize(n);
     ranges_.resize(n);
+    constexpr float kNever = std::numeric_limits<float>::quiet_NaN(); // fails every comparison
+    limits_.assign(n, Limits{kNever, kNever, kNever, kNever});
     isAside_.assign(n, 0);
     aside_.clear();
     large_.clear();
@@ -112,6 +111,9 @@ void BroadphaseGrid::Classify() {
         }
         kind_[i] = 0;
         ranges_[i] = a;
+        if (a.x0 > -kExactCells && a.x1 < kExactCells && a.z0 > -kExactCells && a.z1 < kExactCells)
+            limits_[i] = {static_cast<float>(a.x0), static_cast<float>(a.x1) + 1.0f, static_cast<float>(a.z0),
+                          static_cast<float>(a.z1) + 1.0f};
     }
 }
 
@@ -175,15 +177,16 @@ void BroadphaseGrid::Pairs(std::vector<std::pair<uint32_t, uint32_t>>& out) cons
             const uint32_t a = entries_[i].proxy;
             if (anyAside && isAside_[a]) continue;
             const Aabb& ba = bounds_[a];
+            const Range& ra = ranges_[a];
             for (uint32_t j = i + 1; j < end; ++j) {
                 if (entries_[j].cell != cell) continue; // another cell hashed alike
                 const uint32_t b = entries_[j].proxy;
                 if (anyAside && isAside_[b]) continue;
-                const Aabb& bb = bounds_[b];
-                if (!ba.Overlaps(bb)) continue;
-                // Two boxes may share several cells; the pair is reported in the first of them.
-                if (Key(Coord(std::max(ba.min.x, bb.min.x)), Coord(std::max(ba.min.z, bb.min.z))) != cell)
-                    continue;
+                if (!ba.Overlaps(bounds_[b])) continue;
+                // Two proxies may be filed together under several cells; the pair is reported in
+                // the first of them.
+                const Range& rb = ranges_[b];
+                if (Key(std::max(ra.x0, rb.x0), std::max(ra.z0, rb.z0)) != cell) continue;
                 out.emplace_back(std::min(a, b), std::max(a, b));
             }
         }
@@ -194,37 +197,49 @@ void BroadphaseGrid::Pairs(std::vector<std::pair<uint32_t, uint32_t>>& out) cons
             if (bounds_[l].Overlaps(bounds_[p])) out.emplace_back(std::min(l, p), std::max(l, p));
         }
     }
-    // Proxies set aside: against the filed ones through their cells, and against each other.
-    for (size_t k = 0; k < aside_.size(); ++k) {
-        const uint32_t s = aside_[k];
+    // Proxies set aside: against the filed ones through their cells, and against each other in a
+    // sweep along x, so that many set aside do not cost a test of every two of them.
+    for (const uint32_t s : aside_) {
         scratch_.clear();
-        QueryFiled(bounds_[s], scratch_);
+        const Aabb& b = bounds_[s];
+        QueryFiled(b, {Coord(b.min.x), Coord(b.max.x), Coord(b.min.z), Coord(b.max.z)}, scratch_);
         for (const uint32_t p : scratch_)
             out.emplace_back(std::min(s, p), std::max(s, p));
-        for (size_t m = k + 1; m < aside_.size(); ++m) {
-            const uint32_t t = aside_[m];
-            if (bounds_[s].Overlaps(bounds_[t])) out.emplace_back(std::min(s, t), std::max(s, t));
+    }
+    sweep_.assign(aside_.begin(), aside_.end());
+    std::sort(sweep_.begin(), sweep_.end(), [&](uint32_t x, uint32_t y) {
+        return bounds_[x].min.x != bounds_[y].min.x ? bounds_[x].min.x < bounds_[y].min.x : x < y;
+    });
+    for (size_t k = 0; k < sweep_.size(); ++k) {
+        const uint32_t s = sweep_[k];
+        const Aabb& b = bounds_[s];
+        for (size_t m = k + 1; m < sweep_.size() && bounds_[sweep_[m]].min.x <= b.max.x; ++m) {
+            const uint32_t t = sweep_[m];
+            if (b.Overlaps(bounds_[t])) out.emplace_back(std::min(s, t), std::max(s, t));
         }
     }
 }
 
-void BroadphaseGrid::QueryFiled(const Aabb& box, std::vector<uint32_t>& out) const {
-    if (++stampValue_ == 0) {
+void BroadphaseGrid::QueryFiled(const Aabb& box, const Range& cells, std::vector<uint32_t>& out) const {
+    const bool anyAside = !aside_.empty();
+    // A proxy is filed once per cell, so a query of one cell needs no marks against repeats.
+    const bool oneCell = cells.x0 == cells.x1 && cells.z0 == cells.z1;
+    if (!oneCell && ++stampValue_ == 0) {
         std::fill(stamp_.begin(), stamp_.end(), 0);
         stampValue_ = 1;
     }
-    const bool anyAside = !aside_.empty();
-    const int32_t x0 = Coord(box.min.x), x1 = Coord(box.max.x), z0 = Coord(box.min.z), z1 = Coord(box.max.z);
-    for (int32_t x = x0; x <= x1; ++x)
-        for (int32_t z = z0; z <= z1; ++z) {
+    for (int32_t x = cells.x0; x <= cells.x1; ++x)
+        for (int32_t z = cells.z0; z <= cells.z1; ++z) {
             if (dense_ && !InDenseRange(x, z)) continue; // no entries there
             const uint64_t key = Key(x, z);
             const uint32_t bucket = Bucket(x, z);
             for (uint32_t i = bucketStart_[bucket], end = bucketStart_[bucket + 1]; i < end; ++i) {
                 const Entry& e = entries_[i];
-                if (e.cell != key || stamp_[e.proxy] == stampValue_ || (anyAside && isAside_[e.proxy]))
-                    continue;
-                stamp_[e.proxy] = stampValue_;
+                if (e.cell != key || (anyAside && isAside_[e.proxy])) continue;
+                if (!oneCell) {
+                    if (stamp_[e.proxy] == stampValue_) continue;
+                    stamp_[e.proxy] = stampValue_;
+                }
                 if (box.Overlaps(bounds_[e.proxy])) out.push_back(e.proxy);
             }
         }
@@ -239,7 +254,7 @@ void BroadphaseGrid::Query(const Aabb& box, std::vector<uint32_t>& out) const {
             if (kind_[p] != 2 && box.Overlaps(bounds_[p])) out.push_back(p);
         return;
     }
-    QueryFiled(box, out);
+    QueryFiled(box, {x0, x1, z0, z1}, out);
     for (const uint32_t l : large_)
         if (box.Overlaps(bounds_[l])) out.push_back(l);
     for (const uint32_t s : aside_)

@@ -17,8 +17,8 @@ public:
     void Build(std::vector<Aabb>& bounds, float cellSize);
     // New bounds for the proxies of the last Build or Update (same count and order), taken over as
     // Build does. A proxy stays filed under its cells while its bounds stay inside them; one that
-    // left them is kept aside and tested on its own, and only when more than a few have left is
-    // the grid filed anew. So a step in which most colliders moved a little refiles nothing.
+    // left them is kept aside and tested on its own, and only when more than an eighth have left
+    // is the grid filed anew. So a step in which most colliders moved a little refiles nothing.
     void Update(std::vector<Aabb>& bounds, float cellSize);
     // Every pair (i, j), i < j, of proxies whose bounds overlap, each once, in no set order.
     void Pairs(std::vector<std::pair<uint32_t, uint32_t>>& out) const;
@@ -34,6 +34,11 @@ private:
     struct Range {
         int32_t x0, x1, z0, z1;
     };
+    // A filed proxy's cells as limits on bounds / cell: x0 <= v < x1 along x, the same along z.
+    // Limits that nothing meets (NaN) for proxies outside the grid or too far out to compare.
+    struct Limits {
+        float x0, x1, z0, z1;
+    };
     int32_t Coord(float v) const;
     static uint64_t Key(int32_t x, int32_t z);
     uint32_t Bucket(int32_t x, int32_t z) const;
@@ -42,9 +47,9 @@ private:
     // Sorts each proxy's kind and range (the cells it covers) out of its bounds.
     void Classify();
     void File(); // the entries and buckets from the kinds and ranges
-    // Proxies in the grid (not aside) filed under a cell `box` covers and overlapping it, each
-    // once; large and set-aside proxies not included.
-    void QueryFiled(const Aabb& box, std::vector<uint32_t>& out) const;
+    // Proxies in the grid (not aside) filed under one of `cells` (those `box` covers) and
+    // overlapping `box`, each once; large and set-aside proxies not included.
+    void QueryFiled(const Aabb& box, const Range& cells, std::vector<uint32_t>& out) const;
 
     // Cells are hashed into buckets; entries are grouped by bucket (a counting sort, so building
     // stays linear), in proxy order within a bucket. When the covered cells are few against the
@@ -54,6 +59,7 @@ private:
     std::vector<uint32_t> bucketStart_; // bucket b holds entries_[start[b], start[b + 1])
     std::vector<uint32_t> cursor_;
     std::vector<Range> ranges_;
+    std::vector<Limits> limits_;
     uint32_t bucketMask_ = 0;
     bool dense_ = false;
     int32_t denseX0_ = 0, denseZ0_ = 0, denseWidth_ = 0, denseHeight_ = 0;
@@ -65,6 +71,7 @@ private:
     bool built_ = false;
     float cell_ = 0.0f;
     mutable std::vector<uint32_t> scratch_;
+    mutable std::vector<uint32_t> sweep_; // set-aside proxies by their lower x
     float inv_ = 0.25f;
     mutable std::vector<uint32_t> stamp_;
     mutable uint32_t stampValue_ = 0;

@@ -10,15 +10,13 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/Geometry.h"
 #include "engine/physics/Shapes.h"
 
 namespace eng {
 
 class Rigidbody;
 class PhysicsWorld;
-namespace geom {
-struct Frame;
-}
 struct PhysicsWorldState;
 
 class Collider : public Component {
@@ -67,6 +65,9 @@ protected:
     explicit Collider(ShapeKind kind) : kind_(kind) {}
     // The world shape for an object placed by `frame`.
     virtual WorldShape ComputeShape(const geom::Frame& frame) const = 0;
+    // `shape` was made for a frame that differs from `frame` in its origin alone: brings it there,
+    // giving exactly what ComputeShape would.
+    virtual void MoveShape(const geom::Frame& frame, WorldShape& shape) const { shape = ComputeShape(frame); }
     virtual ShapeInputs Inputs() const = 0;
 
 private:
@@ -84,9 +85,8 @@ private:
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         glm::vec3 localScale{1.0f};
         ShapeInputs inputs;
-        glm::mat3 linear{1.0f}; // the placement's linear part, and the axes and scale taken from it
-        glm::mat3 axes{1.0f};
-        glm::vec3 scale{1.0f};
+        geom::Frame frame;           // the placement the shape was made for
+        glm::vec3 parentMatrix[4]{}; // the parent's world matrix then (its columns, bottom row left out)
         uint64_t bodies = 0;
         // The step's classification of the collider, as last seen.
         bool trigger = false;

@@ -155,14 +155,6 @@ std::optional<RayResult> RayBox(const WorldShape& s, const glm::vec3& origin, co
 }
 } // namespace
 
-bool IsFinite(const glm::vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-bool IsFinite(const Aabb& b) {
-    return IsFinite(b.min) && IsFinite(b.max);
-}
-
 glm::vec3 ClosestOnSegment(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b) {
     const glm::vec3 ab = b - a;
     const float len2 = glm::dot(ab, ab);
@@ -331,18 +323,6 @@ bool RayHitsAabb(const Aabb& box, const glm::vec3& o, const glm::vec3& d, float 
         if (tmin > tmax) return false;
     }
     return true;
-}
-
-Aabb RoundBounds(const glm::vec3& p0, const glm::vec3& p1, float r) {
-    return {glm::min(p0, p1) - glm::vec3(r), glm::max(p0, p1) + glm::vec3(r)};
-}
-
-Aabb BoxBounds(const glm::vec3& center, const glm::mat3& axes, const glm::vec3& half) {
-    glm::mat3 a;
-    for (int i = 0; i < 3; ++i)
-        a[i] = glm::abs(axes[i]);
-    const glm::vec3 e = a * half;
-    return {center - e, center + e};
 }
 
 bool SameShape(const WorldShape& a, const WorldShape& b) {

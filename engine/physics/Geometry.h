@@ -2,6 +2,7 @@
 // casts for boxes and round shapes (spheres and capsules, as a core segment with a radius).
 // Pure functions over WorldShape; no engine state.
 #pragma once
+#include <cmath>
 #include <optional>
 
 #include <glm/gtc/quaternion.hpp>
@@ -53,10 +54,23 @@ Frame DecomposeFrame(const glm::mat4& world);
 // The same for a root object's position, rotation and scale, without building a matrix.
 Frame FrameFromParts(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& scale);
 
-bool IsFinite(const glm::vec3& v);
-bool IsFinite(const Aabb& b);
-Aabb RoundBounds(const glm::vec3& p0, const glm::vec3& p1, float r);
-Aabb BoxBounds(const glm::vec3& center, const glm::mat3& axes, const glm::vec3& half);
+// Inline: the step calls these for every collider it places and every box it files.
+inline bool IsFinite(const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+inline bool IsFinite(const Aabb& b) {
+    return IsFinite(b.min) && IsFinite(b.max);
+}
+inline Aabb RoundBounds(const glm::vec3& p0, const glm::vec3& p1, float r) {
+    return {glm::min(p0, p1) - glm::vec3(r), glm::max(p0, p1) + glm::vec3(r)};
+}
+inline Aabb BoxBounds(const glm::vec3& center, const glm::mat3& axes, const glm::vec3& half) {
+    glm::mat3 a;
+    for (int i = 0; i < 3; ++i)
+        a[i] = glm::abs(axes[i]);
+    const glm::vec3 e = a * half;
+    return {center - e, center + e};
+}
 bool SameShape(const WorldShape& a, const WorldShape& b);
 
 } // namespace eng::geom

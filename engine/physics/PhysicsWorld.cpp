@@ -194,40 +194,53 @@ void PhysicsWorldState::Sync(Collider& c) {
     const glm::quat& rotation = o.LocalRotation();
     const glm::vec3& scale = o.LocalScale();
     const Collider::ShapeInputs inputs = c.Inputs();
+    const bool inputsSame = inputs == k.inputs;
     const bool turnedOrScaled = !parentSame || rotation != k.rotation || scale != k.localScale;
-    if (!turnedOrScaled && position == k.position && inputs == k.inputs) {
+    if (!turnedOrScaled && position == k.position && inputsSame) {
         RecordObjectVersion(c);
         return;
     }
-    geom::Frame f;
-    if (!parent) {
-        // Most colliders sit on root objects: their placement needs no matrix chain.
-        f = geom::FrameFromParts(position, rotation, scale);
-    } else if (!turnedOrScaled) {
-        // Moved within an unchanged parent: the axes and sizes are those found last time, and
-        // the origin is the parent's matrix applied to the position, summed as the matrix
-        // product that makes the object's world matrix sums it.
-        const glm::mat4 pm = parent->LocalToWorld();
-        f.origin = glm::vec3(pm[0] * position.x + pm[1] * position.y + pm[2] * position.z + pm[3]);
-        f.linear = k.linear;
-        f.axes = k.axes;
-        f.scale = k.scale;
-    } else {
-        f = geom::DecomposeFrame(o.LocalToWorld());
-    }
-    k.valid = true;
-    k.parent = parentHandle;
-    k.parentVersion = parentVersion;
+    geom::Frame& f = k.frame;
     k.position = position;
-    k.rotation = rotation;
-    k.localScale = scale;
-    k.inputs = inputs;
-    k.linear = f.linear;
-    k.axes = f.axes;
-    k.scale = f.scale;
-    const WorldShape shape = c.ComputeShape(f);
-    if (k.isStatic && !geom::SameShape(shape, c.shape_)) staticsMoved = true;
-    c.shape_ = shape;
+    if (!turnedOrScaled) {
+        // Moved within an unchanged parent: the axes and sizes are those found last time, and so
+        // are the parent and the local rotation and scale. A root's origin is its position;
+        // otherwise it is the parent's matrix applied to the position, summed as the matrix
+        // product that makes the object's world matrix sums it.
+        if (!parent) {
+            f.origin = position;
+        } else {
+            const glm::vec3* pm = k.parentMatrix;
+            f.origin = pm[0] * position.x + pm[1] * position.y + pm[2] * position.z + pm[3];
+        }
+    } else {
+        // The parent's matrix is kept for the moves within it that follow. A root's placement
+        // needs no matrix chain.
+        if (parent) {
+            const glm::mat4 pm = parent->LocalToWorld();
+            for (int i = 0; i < 4; ++i)
+                k.parentMatrix[i] = glm::vec3(pm[i]);
+            f = geom::DecomposeFrame(o.LocalToWorld());
+        } else {
+            f = geom::FrameFromParts(position, rotation, scale);
+        }
+        k.valid = true;
+        k.parent = parentHandle;
+        k.parentVersion = parentVersion;
+        k.rotation = rotation;
+        k.localScale = scale;
+    }
+    if (k.isStatic) {
+        const WorldShape shape = c.ComputeShape(f);
+        if (!geom::SameShape(shape, c.shape_)) staticsMoved = true;
+        c.shape_ = shape;
+    } else if (!turnedOrScaled && inputsSame) {
+        // Only the origin changed: the shape keeps its axes and sizes and moves along.
+        c.MoveShape(f, c.shape_);
+    } else {
+        c.shape_ = c.ComputeShape(f);
+    }
+    if (!inputsSame) k.inputs = inputs;
     RecordObjectVersion(c);
 }
 

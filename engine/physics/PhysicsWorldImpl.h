@@ -104,6 +104,8 @@ struct PhysicsWorldState {
 
     // BodySolver.cpp
     void MoveBodies(float dt);
+    // Where a kinematic body's object is now, given its attached colliders.
+    static glm::vec3 KinematicPosition(const GameObject& object, const std::vector<Collider*>& attached);
 
     // Triggers.cpp
     bool ShouldPair(const Proxy& a, const Proxy& b) const;

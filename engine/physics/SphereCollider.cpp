@@ -24,4 +24,10 @@ WorldShape SphereCollider::ComputeShape(const geom::Frame& f) const {
     return s;
 }
 
+void SphereCollider::MoveShape(const geom::Frame& f, WorldShape& s) const {
+    s.center = f.Point(center);
+    s.p0 = s.p1 = s.center;
+    s.bounds = geom::RoundBounds(s.p0, s.p1, s.radius);
+}
+
 } // namespace eng

@@ -35,62 +35,80 @@ TEST(BroadphaseGrid, PairsAndQueriesMatchABruteForceCheck) {
         EXPECT_EQ(unique.size(), found.size()) << "each pair once, cell " << cell;
         EXPECT_EQ(unique, expected) << "cell " << cell;
 
-        const Aabb query{{-5, -5, -5}, {7, 5, 3}};
-        std::vector<uint32_t> hits;
-        grid.Query(query, hits);
-        std::sort(hits.begin(), hits.end());
-        std::vector<uint32_t> want;
-        for (uint32_t i = 0; i < boxes.size(); ++i)
-            if (query.Overlaps(boxes[i])) want.push_back(i);
-        EXPECT_EQ(hits, want) << "cell " << cell;
+        // Queries over many cells, over a single cell (where a box is filed once), and across the
+        // edge of two.
+        for (const Aabb& query : {Aabb{{-5, -5, -5}, {7, 5, 3}}, Aabb{{12.5f, -1, 12.5f}, {13.5f, 1, 13.5f}},
+                                  Aabb{{-0.2f, -1, 20.1f}, {0.2f, 1, 20.4f}}}) {
+            std::vector<uint32_t> hits;
+            grid.Query(query, hits);
+            std::sort(hits.begin(), hits.end());
+            std::vector<uint32_t> want;
+            for (uint32_t i = 0; i < boxes.size(); ++i)
+                if (query.Overlaps(boxes[i])) want.push_back(i);
+            EXPECT_EQ(hits, want) << "cell " << cell << ", query at " << query.min.x << ", " << query.min.z;
+        }
     }
 }
 
 // Boxes wander (some far, some to and fro over cell edges, one turning large and one not finite
 // for a while); after every update the grid must agree with a brute-force check.
 TEST(BroadphaseGrid, UpdatedGridMatchesABruteForceCheckAsBoxesMove) {
-    std::mt19937 rng(777);
-    std::uniform_real_distribution<float> pos(-30.0f, 30.0f), size(0.2f, 3.0f), step(-0.6f, 0.6f);
-    std::vector<glm::vec3> centre, half;
-    for (int i = 0; i < 300; ++i) {
-        centre.emplace_back(pos(rng), 0.0f, pos(rng));
-        half.emplace_back(size(rng), size(rng), size(rng));
-    }
-    BroadphaseGrid grid;
-    for (int frame = 0; frame < 60; ++frame) {
-        std::vector<Aabb> boxes;
-        for (size_t i = 0; i < centre.size(); ++i) {
-            // A third drift far, the rest swing around where they started.
-            if (i % 3 == 0)
-                centre[i] += glm::vec3(step(rng) * 4.0f, 0.0f, step(rng) * 4.0f);
-            else
-                centre[i] += glm::vec3(step(rng), 0.0f, step(rng));
-            boxes.push_back({centre[i] - half[i], centre[i] + half[i]});
+    // Fast movers leave their cells often, so the grid is filed anew most steps; a dense crowd
+    // drifting slowly piles up many set-aside boxes (overlapping each other) over several steps
+    // before it is.
+    const struct {
+        const char* name;
+        int count;
+        float area;
+        bool fastThird;
+        float speed;
+    } cases[] = {{"a third drift far", 300, 30.0f, true, 0.6f},
+                 {"a dense crowd drifts slowly", 800, 20.0f, false, 0.08f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 rng(777);
+        std::uniform_real_distribution<float> pos(-c.area, c.area), size(0.2f, 3.0f), step(-c.speed, c.speed);
+        std::vector<glm::vec3> centre, half;
+        for (int i = 0; i < c.count; ++i) {
+            centre.emplace_back(pos(rng), 0.0f, pos(rng));
+            half.emplace_back(size(rng), size(rng), size(rng));
         }
-        if (frame >= 20 && frame < 30) boxes[5] = {glm::vec3(-80), glm::vec3(80)};
-        if (frame >= 25 && frame < 40) boxes[6] = {glm::vec3(NAN), glm::vec3(NAN)};
-        std::set<std::pair<uint32_t, uint32_t>> expected;
-        for (uint32_t i = 0; i < boxes.size(); ++i)
-            for (uint32_t j = i + 1; j < boxes.size(); ++j)
-                if (boxes[i].Overlaps(boxes[j])) expected.insert({i, j});
-        const Aabb query{centre[1] - glm::vec3(6), centre[1] + glm::vec3(6)};
-        std::vector<uint32_t> want;
-        for (uint32_t i = 0; i < boxes.size(); ++i)
-            if (query.Overlaps(boxes[i])) want.push_back(i);
+        BroadphaseGrid grid;
+        for (int frame = 0; frame < 60; ++frame) {
+            std::vector<Aabb> boxes;
+            for (size_t i = 0; i < centre.size(); ++i) {
+                // Every third box drifts far when the case has fast movers, the rest swing around.
+                if (c.fastThird && i % 3 == 0)
+                    centre[i] += glm::vec3(step(rng) * 4.0f, 0.0f, step(rng) * 4.0f);
+                else
+                    centre[i] += glm::vec3(step(rng), 0.0f, step(rng));
+                boxes.push_back({centre[i] - half[i], centre[i] + half[i]});
+            }
+            if (frame >= 20 && frame < 30) boxes[5] = {glm::vec3(-80), glm::vec3(80)};
+            if (frame >= 25 && frame < 40) boxes[6] = {glm::vec3(NAN), glm::vec3(NAN)};
+            std::set<std::pair<uint32_t, uint32_t>> expected;
+            for (uint32_t i = 0; i < boxes.size(); ++i)
+                for (uint32_t j = i + 1; j < boxes.size(); ++j)
+                    if (boxes[i].Overlaps(boxes[j])) expected.insert({i, j});
+            const Aabb query{centre[1] - glm::vec3(6), centre[1] + glm::vec3(6)};
+            std::vector<uint32_t> want;
+            for (uint32_t i = 0; i < boxes.size(); ++i)
+                if (query.Overlaps(boxes[i])) want.push_back(i);
 
-        std::vector<Aabb> input = boxes;
-        if (frame == 0)
-            grid.Build(input, 4.0f);
-        else
-            grid.Update(input, 4.0f);
-        std::vector<std::pair<uint32_t, uint32_t>> found;
-        grid.Pairs(found);
-        const std::set<std::pair<uint32_t, uint32_t>> unique(found.begin(), found.end());
-        ASSERT_EQ(unique.size(), found.size()) << "each pair once, frame " << frame;
-        ASSERT_EQ(unique, expected) << "frame " << frame;
-        std::vector<uint32_t> hits;
-        grid.Query(query, hits);
-        std::sort(hits.begin(), hits.end());
-        ASSERT_EQ(hits, want) << "frame " << frame;
+            std::vector<Aabb> input = boxes;
+            if (frame == 0)
+                grid.Build(input, 4.0f);
+            else
+                grid.Update(input, 4.0f);
+            std::vector<std::pair<uint32_t, uint32_t>> found;
+            grid.Pairs(found);
+            const std::set<std::pair<uint32_t, uint32_t>> unique(found.begin(), found.end());
+            ASSERT_EQ(unique.size(), found.size()) << "each pair once, frame " << frame;
+            ASSERT_EQ(unique, expected) << "frame " << frame;
+            std::vector<uint32_t> hits;
+            grid.Query(query, hits);
+            std::sort(hits.begin(), hits.end());
+            ASSERT_EQ(hits, want) << "frame " << frame;
+        }
     }
 }

@@ -1,8 +1,10 @@
 // A step recomputes a collider's shape and attachment only when something they are made of
 // changed. Each case changes one such thing between steps, on a collider two levels down (as a
 // world's colliders are) that had settled for a while: the next step must see it.
+#include <cmath>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "engine/physics/PhysicsFixture.h"
 
@@ -126,4 +128,134 @@ TEST(StepCache, ChangesBetweenStepsAreSeenAtTheNextStep) {
         t.Step();
         c.check(t);
     }
+}
+
+// A collider that code moves every step keeps its shape from step to step and only shifts it while
+// nothing but its position changed. Whatever happens between steps, the kept shape must be exactly
+// the one worked out afresh from the object's transform.
+TEST(StepCache, MovedCollidersKeepExactlyTheShapeTheirTransformGives) {
+    Engine engine(EngineConfig{.seed = 1, .fixedStep = kStep});
+    GameObject* world = engine.CreateObject("world");
+    world->SetLocalPose({7, 0, -3}, glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0)));
+    GameObject* area = engine.CreateObject("area", world);
+    area->SetLocalPosition({2, 0, 5});
+    area->SetLocalScale({1.5f, 1.5f, 1.5f});
+    GameObject* other = engine.CreateObject("other", world);
+    other->SetLocalPose({-4, 1, 0}, glm::angleAxis(glm::radians(-50.0f), glm::vec3(0, 1, 0)));
+
+    std::vector<Collider*> colliders;
+    for (GameObject* parent : {static_cast<GameObject*>(nullptr), area}) {
+        for (int kind = 0; kind < 3; ++kind) {
+            GameObject* o = engine.CreateObject("mover", parent);
+            o->SetLocalPose({1.0f + kind, 0.3f, -2.0f},
+                            glm::angleAxis(glm::radians(20.0f), glm::vec3(0, 1, 0)));
+            Collider* c = nullptr;
+            if (kind == 0) {
+                auto* b = o->AddComponent<BoxCollider>();
+                b->center = {0.1f, 0.2f, -0.3f};
+                b->size = {0.8f, 0.5f, 1.2f};
+                c = b;
+            } else if (kind == 1) {
+                auto* s = o->AddComponent<SphereCollider>();
+                s->center = {0.2f, 0, 0.1f};
+                s->radius = 0.4f;
+                c = s;
+            } else {
+                auto* s = o->AddComponent<CapsuleCollider>();
+                s->center = {0, 0.5f, 0};
+                s->radius = 0.3f;
+                s->height = 1.6f;
+                c = s;
+            }
+            // Half are triggers, half solids carried by a kinematic body: neither is static.
+            if (parent)
+                o->AddComponent<Rigidbody>()->isKinematic = true;
+            else
+                c->isTrigger = true;
+            colliders.push_back(c);
+        }
+    }
+
+    const struct {
+        const char* name;
+        std::function<void(GameObject&, int)> change;
+    } changes[] = {
+        {"moves", [](GameObject&, int) {}},
+        {"moves and turns",
+         [](GameObject& o, int i) {
+             o.SetLocalRotation(
+                 glm::angleAxis(glm::radians(15.0f * static_cast<float>(i)), glm::vec3(0, 1, 0)));
+         }},
+        {"moves and scales",
+         [](GameObject& o, int i) { o.SetLocalScale(glm::vec3(1.0f + 0.1f * static_cast<float>(i))); }},
+        {"moves and its shape's values change",
+         [](GameObject& o, int i) {
+             if (auto* b = o.GetComponent<BoxCollider>()) b->size.x += 0.1f * static_cast<float>(i);
+             if (auto* s = o.GetComponent<SphereCollider>()) s->radius += 0.05f;
+             if (auto* s = o.GetComponent<CapsuleCollider>()) s->height += 0.2f;
+         }},
+        {"moves and its parent moves",
+         [&](GameObject&, int i) {
+             area->SetLocalPosition({2.0f + 0.3f * static_cast<float>(i), 0, 5});
+         }},
+        {"moves under another parent",
+         [&](GameObject& o, int) { o.SetParent(o.Parent() == other ? area : other, false); }},
+        {"moves again", [](GameObject&, int) {}},
+    };
+    engine.Step(kStep);
+    float t = 0.0f;
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        for (int repeat = 0; repeat < 3; ++repeat) {
+            t += 0.37f;
+            for (size_t i = 0; i < colliders.size(); ++i) {
+                GameObject& o = colliders[i]->Object();
+                o.SetLocalPosition(o.LocalPosition() +
+                                   glm::vec3(std::cos(t + static_cast<float>(i)), 0, std::sin(t)) * 0.2f);
+                if (repeat == 0) change.change(o, static_cast<int>(i));
+            }
+            engine.Step(kStep);
+            for (Collider* c : colliders) {
+                const WorldShape kept = c->Shape(), fresh = c->CurrentShape();
+                EXPECT_TRUE(geom::SameShape(kept, fresh)) << c->Object().Path() << " " << c->Id();
+                EXPECT_EQ(kept.bounds.min, fresh.bounds.min) << c->Id();
+                EXPECT_EQ(kept.bounds.max, fresh.bounds.max) << c->Id();
+            }
+        }
+    }
+}
+
+// A kinematic body is carried by code; when it turns dynamic, the move code made since the last
+// step is swept from where that step left it. That place must be the object's world position
+// even two levels down a turned world.
+TEST(StepCache, AKinematicBodyTurnedDynamicSweepsFromWhereTheLastStepLeftIt) {
+    Engine engine(EngineConfig{.seed = 1, .fixedStep = kStep});
+    GameObject* world = engine.CreateObject("world");
+    world->SetLocalPose({5, 0, 2}, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    GameObject* area = engine.CreateObject("area", world);
+    area->SetLocalPosition({3, 0, 0});
+    // A wall across world x = 6.5 (the world turns local z into world x).
+    GameObject* wall = engine.CreateObject("wall");
+    wall->SetLocalPosition({6.5f, 1, 0});
+    wall->AddComponent<BoxCollider>()->size = {0.2f, 4, 20};
+    GameObject* fish = engine.CreateObject("fish", area);
+    auto* sphere = fish->AddComponent<SphereCollider>();
+    sphere->radius = 0.3f;
+    auto* body = fish->AddComponent<Rigidbody>();
+    body->isKinematic = true;
+    body->useGravity = false;
+    // Local (0, 1, 0) in the area is world (5, 1, -1); code walks it to world x = 6 in small moves.
+    fish->SetLocalPosition({0, 1, 0});
+    for (int i = 0; i < 10; ++i) {
+        engine.Step(kStep);
+        fish->SetLocalPosition(fish->LocalPosition() + glm::vec3(0, 0, 0.1f));
+    }
+    engine.Step(kStep);
+    ASSERT_NEAR(fish->Position().x, 6.0f, 1e-4f);
+    // Through the wall by code, and dynamic from now on: the sweep from x = 6 stops at the wall.
+    fish->SetLocalPosition(fish->LocalPosition() + glm::vec3(0, 0, 1.5f));
+    body->isKinematic = false;
+    engine.Step(kStep);
+    EXPECT_LT(fish->Position().x, 6.4f - 0.3f + 1e-3f);
+    EXPECT_GT(fish->Position().x, 6.0f);
 }
