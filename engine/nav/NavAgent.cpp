@@ -115,8 +115,12 @@ bool NavAgent::Place(NavSystem& nav, const glm::vec3& from) {
     const auto p = nav.MapToMesh(from);
     if (!p) {
         placed_ = false;
+        missed_ = true;
+        missedAt_ = from;
+        missBuild_ = nav.BuildCount();
         return false;
     }
+    missed_ = false;
     position_ = *p;
     placed_ = true;
     buildSeen_ = nav.BuildCount();
@@ -129,16 +133,11 @@ void NavAgent::Prepare(NavSystem& nav, uint64_t buildCount) {
     const bool movedByOthers = placed_ && glm::dot(actual - written_, actual - written_) > kMovedSq;
     const bool rebuilt = placed_ && buildCount != buildSeen_;
     if (!placed_ || movedByOthers || rebuilt) {
-        if (!Place(nav, rebuilt && !movedByOthers ? position_ : actual)) {
-            // Without a mesh under it the agent stands and asks again once there is one.
-            placed_ = false;
-            along_ = 0.0f;
-            velocity_ = glm::vec3(0.0f);
-            hasPath_ = false;
-            path_ = {};
-            tail_.clear();
-            next_ = 0;
-            pending_ = hasDestination_;
+        // Off the mesh and still where the last search found nothing, on the same mesh: the search
+        // would fail again, and a crowd standing off the mesh would pay for one every frame.
+        const bool sameMiss = !placed_ && missed_ && missBuild_ == buildCount && missedAt_ == actual;
+        if (sameMiss || !Place(nav, rebuilt && !movedByOthers ? position_ : actual)) {
+            StandOffMesh();
             return;
         }
         if (hasDestination_ && (movedByOthers || rebuilt)) {
@@ -148,6 +147,18 @@ void NavAgent::Prepare(NavSystem& nav, uint64_t buildCount) {
     }
     // Requests dropped from the queue while the agent was off the mesh are made again here.
     if (pending_ && !queued_) Request(nav);
+}
+
+void NavAgent::StandOffMesh() {
+    // Without a mesh under it the agent stands and asks again once there is one.
+    placed_ = false;
+    along_ = 0.0f;
+    velocity_ = glm::vec3(0.0f);
+    hasPath_ = false;
+    path_ = {};
+    tail_.clear();
+    next_ = 0;
+    pending_ = hasDestination_;
 }
 
 void NavAgent::Walk(float dt) {

@@ -62,8 +62,10 @@ private:
     void WriteTransform();
     float AlongPath() const;
     void Clear();
+    void StandOffMesh();
 
     bool placed_ = false;
+    bool missed_ = false; // the last placing found no mesh near missedAt_ on build missBuild_
     bool hasDestination_ = false;
     bool pending_ = false;
     bool hasPath_ = false;
@@ -72,6 +74,8 @@ private:
     uint64_t buildSeen_ = 0;
     glm::vec3 position_{0.0f};
     glm::vec3 written_{0.0f};
+    glm::vec3 missedAt_{0.0f};
+    uint64_t missBuild_ = 0;
     glm::vec3 destination_{0.0f};
     NavPath path_;
     std::vector<float> tail_; // path length from each corner to the end
