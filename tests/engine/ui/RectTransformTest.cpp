@@ -236,3 +236,47 @@ TEST_F(RectTransformTest, AnElementNeverPlacedSitsAtItsAnchorsWhateverTheFirstSc
     EXPECT_EQ(bar->AnchoredPosition(), glm::vec2(0, 0));
     ExpectVec(bar->CanvasPosition(), {0, 720 * 0.3f - 360});
 }
+
+// Places and rectangles come out the same however deep an element sits, whether a nested canvas
+// is on or off, and for objects outside every canvas.
+TEST_F(RectTransformTest, DeepAndNestedElementsAddUpTheirPlacesFromTheirRootCanvas) {
+    for (int depth : {5, 40}) {
+        SCOPED_TRACE(depth);
+        GameObject* parent = &panel->Object();
+        RectTransform* deepest = nullptr;
+        for (int i = 0; i < depth; ++i) {
+            deepest = AddRect("Step" + std::to_string(i), {1, 2}, {50, 20}, parent);
+            parent = &deepest->Object();
+        }
+        // The panel's centre plus one step per level.
+        ExpectVec(deepest->CanvasPosition(), glm::vec2(100.0f + depth, 50.0f + 2.0f * depth));
+        ExpectRect(deepest->CanvasRect(), glm::vec2(75.0f + depth, 40.0f + 2.0f * depth), {50, 20});
+        deepest->SetCanvasPosition({0, 0});
+        ExpectVec(deepest->CanvasPosition(), {0, 0});
+        ExpectVec(deepest->AnchoredPosition(), glm::vec2(-100.0f - (depth - 1), -50.0f - 2.0f * (depth - 1)));
+    }
+
+    // A canvas inside the panel is part of the root canvas's tree; switched off, nothing changes for
+    // its elements; and once the outer canvas is off, the inner one is the root.
+    GameObject* innerObject = engine.CreateObject("Inner", &panel->Object());
+    auto* innerRect = innerObject->AddComponent<RectTransform>();
+    innerRect->sizeDelta = {200, 100};
+    innerRect->SetAnchoredPosition({-50, 0});
+    auto* inner = innerObject->AddComponent<Canvas>();
+    inner->renderMode = CanvasRenderMode::WorldSpace;
+    inner->referenceSize = {30, 10};
+    RectTransform* leaf = AddRect("Leaf", {5, 5}, {10, 10}, innerObject);
+    ExpectVec(leaf->CanvasPosition(), {55, 55});
+    ExpectRect(leaf->LocalRect(), {-5, -5}, {10, 10});
+    inner->SetEnabled(false);
+    ExpectVec(leaf->CanvasPosition(), {55, 55});
+    inner->SetEnabled(true);
+    canvas->SetEnabled(false);
+    EXPECT_EQ(leaf->RootCanvas(), inner);
+    ExpectVec(leaf->CanvasPosition(), {5, 5});
+    ExpectRect(LocalRectOf(*innerObject), {-15, -5}, {30, 10});
+    // No canvas at all: rectangles hang from the top object's own.
+    inner->SetEnabled(false);
+    ExpectRect(LocalRectOf(leaf->Object()), {-5, -5}, {10, 10});
+    EXPECT_EQ(leaf->RootCanvas(), nullptr);
+}
