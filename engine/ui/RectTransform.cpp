@@ -37,66 +37,13 @@ bool IsRootCanvasObject(const GameObject& o) {
     return true;
 }
 
-namespace {
-
-// Rectangles and canvas mappings are worked out top-down along the object's chain of parents, so
-// asking for one costs one walk up instead of a walk per level. Trees deeper than this take the
-// level-by-level way.
-constexpr int kMaxChain = 32;
-
-struct Chain {
-    const GameObject* objects[kMaxChain]; // from the top down to the object asked about
-    int size = 0;                         // 0: too deep
-    bool rooted = false;                  // objects[0] is the root canvas object
-};
-
-Chain ChainDown(const GameObject& o) {
-    const GameObject* up[kMaxChain];
-    int n = 0, rootAt = -1;
-    for (const GameObject* p = &o; p; p = p->Parent()) {
-        if (n == kMaxChain) return {};
-        if (EnabledCanvasOn(*p)) rootAt = n; // the topmost one is the root
-        up[n++] = p;
-    }
-    Chain c;
-    c.rooted = rootAt >= 0;
-    for (int i = c.rooted ? rootAt : n - 1; i >= 0; --i)
-        c.objects[c.size++] = up[i];
-    return c;
-}
-
-Rect RootCanvasRect(const GameObject& o) {
-    const glm::vec2 size = o.GetComponent<Canvas>()->Size();
-    return {-0.5f * size, size};
-}
-
-// The rectangle of an object that is not a root canvas, inside its parent's.
-Rect RectBelow(const GameObject& o, const Rect& parentRect) {
-    const auto* rt = o.GetComponent<RectTransform>();
-    return rt ? rt->LocalRectIn(parentRect) : Rect{};
-}
-
-Rect LocalRectLevelByLevel(const GameObject& o) {
-    if (IsRootCanvasObject(o)) return RootCanvasRect(o);
-    return RectBelow(o, ParentRectOf(o));
-}
-
-Affine2 CanvasFromLocalLevelByLevel(const GameObject& o) {
-    if (IsRootCanvasObject(o)) return Affine2(1.0f);
-    const GameObject* parent = o.Parent();
-    if (!parent) return LocalAffineOf(o, {});
-    return CanvasFromLocalLevelByLevel(*parent) * LocalAffineOf(o, LocalRectOf(*parent));
-}
-
-} // namespace
-
 Rect LocalRectOf(const GameObject& o) {
-    const Chain c = ChainDown(o);
-    if (c.size == 0) return LocalRectLevelByLevel(o);
-    Rect r = c.rooted ? RootCanvasRect(*c.objects[0]) : RectBelow(*c.objects[0], Rect{});
-    for (int i = 1; i < c.size; ++i)
-        r = RectBelow(*c.objects[i], r);
-    return r;
+    if (IsRootCanvasObject(o)) {
+        const glm::vec2 size = o.GetComponent<Canvas>()->Size();
+        return {-0.5f * size, size};
+    }
+    if (const auto* rt = o.GetComponent<RectTransform>()) return rt->LocalRectIn(ParentRectOf(o));
+    return {};
 }
 
 Affine2 LocalAffineOf(const GameObject& o, const Rect& parentRect) {
@@ -108,16 +55,10 @@ Affine2 LocalAffineOf(const GameObject& o, const Rect& parentRect) {
 }
 
 Affine2 CanvasFromLocal(const GameObject& o) {
-    const Chain c = ChainDown(o);
-    if (c.size == 0) return CanvasFromLocalLevelByLevel(o);
-    const GameObject& top = *c.objects[0];
-    Affine2 m = c.rooted ? Affine2(1.0f) : LocalAffineOf(top, {});
-    Rect rect = c.rooted ? RootCanvasRect(top) : RectBelow(top, Rect{});
-    for (int i = 1; i < c.size; ++i) {
-        m = m * LocalAffineOf(*c.objects[i], rect);
-        rect = RectBelow(*c.objects[i], rect);
-    }
-    return m;
+    if (IsRootCanvasObject(o)) return Affine2(1.0f);
+    const GameObject* parent = o.Parent();
+    if (!parent) return LocalAffineOf(o, {});
+    return CanvasFromLocal(*parent) * LocalAffineOf(o, LocalRectOf(*parent));
 }
 
 glm::vec2 RectTransform::AnchorReference(const Rect& parentRect) const {
