@@ -339,7 +339,9 @@ TEST_F(NavAgentTest, HeldOffTheMeshItWaitsForAMeshAndPushedAtTheEdgeItIsPutBack)
         const glm::vec3 at = pushed->Object().Position();
         EXPECT_LT(at.x, 1.0f);
         EXPECT_GT(at.x, -0.05f);
-        if (edge) EXPECT_EQ(at, *edge) << f; // the same place as the first time
+        if (edge) {
+            EXPECT_EQ(at, *edge) << f; // the same place as the first time
+        }
         edge = at;
     }
     // Moved elsewhere, it is placed from there, not where it was last put back.
