@@ -145,7 +145,6 @@ void Engine::PublishHandles() {
     if (g_current == this) detail::t_currentHandles = {serial_, impl_->slots.data(), impl_->slots.size()};
 }
 
-
 Engine::Engine(EngineConfig config)
     : impl_(std::make_unique<Impl>(time_)), random_(config.seed), prefs_(std::move(config.prefs)),
       clock_(std::move(config.clock)) {
