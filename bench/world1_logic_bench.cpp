@@ -18,6 +18,11 @@
 #include <string>
 
 #include <nlohmann/json.hpp>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 
 #include "app/autoplay/PlaySession.h"
 #include "engine/prefs/Prefs.h"
@@ -131,8 +136,11 @@ void World1Logic(benchmark::State& state) {
         for (size_t n = Count(session.engine()).buyers; n < crowd; ++n)
             spawner->SpawnBuyer(false);
     const Census before = Count(session.engine());
+    // Under `valgrind --tool=callgrind --collect-atstart=no` only the timed frames are counted.
+    CALLGRIND_TOGGLE_COLLECT;
     for (auto _ : state)
         session.engine().Step(PlaySession::kFrame);
+    CALLGRIND_TOGGLE_COLLECT;
     const Census after = Count(session.engine());
     // The crowd as the timed frames found and left it: buyers pay and go while the player stands
     // at the desk, the spawner sends new ones for the fish left.

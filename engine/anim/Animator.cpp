@@ -246,17 +246,24 @@ Animator::~Animator() = default;
 void Animator::SetController(AnimatorController* controller) {
     owned_.reset();
     controllerAsset_ = controller;
+    controllerCastValid_ = false; // a new asset may sit where an old one was
     Bind();
 }
 
 void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
     owned_ = std::move(controller);
     controllerAsset_ = owned_.get();
+    controllerCastValid_ = false;
     Bind();
 }
 
 AnimatorController* Animator::Controller() const {
-    return dynamic_cast<AnimatorController*>(controllerAsset_);
+    if (!controllerCastValid_ || controllerCastFrom_ != controllerAsset_) {
+        controllerCastFrom_ = controllerAsset_;
+        controllerCast_ = dynamic_cast<AnimatorController*>(controllerAsset_);
+        controllerCastValid_ = true;
+    }
+    return controllerCast_;
 }
 
 void Animator::Bind() {
@@ -484,6 +491,7 @@ void Animator::Fields(FieldVisitor& v) {
                      AssetSlot{controllerAsset_,
                                [](Asset& a) { return dynamic_cast<AnimatorController*>(&a) != nullptr; },
                                "AnimatorController"});
+    controllerCastValid_ = false; // the slot may have been written
     v.Value("Speed", speed_);
     v.Value("KeepStateWhenHidden", keepStateWhenHidden_);
     v.Value("UnscaledTime", unscaledTime_);

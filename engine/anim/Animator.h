@@ -94,6 +94,10 @@ private:
     void Dispatch();
     std::unique_ptr<Impl> impl_;
     Asset* controllerAsset_ = nullptr;
+    // Controller() of controllerAsset_, worked out once per assignment (each frame asks for it).
+    mutable const Asset* controllerCastFrom_ = nullptr;
+    mutable AnimatorController* controllerCast_ = nullptr;
+    mutable bool controllerCastValid_ = false;
     std::shared_ptr<AnimatorController> owned_;
     float speed_ = 1.0f;
     bool keepStateWhenHidden_ = false;

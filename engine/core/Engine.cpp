@@ -27,8 +27,9 @@ void EraseLast(std::vector<GameObject*>& list, GameObject* o) {
 }
 } // namespace
 
-Handleable* ResolveHandle(Handle h) {
-    if (g_current && g_current->Serial() == h.engine) return g_current->Resolve(h);
+constinit thread_local detail::CurrentHandles detail::t_currentHandles{};
+
+Handleable* detail::ResolveHandleElsewhere(Handle h) {
     if (!h) return nullptr;
     for (Engine* e : g_live)
         if (e->Serial() == h.engine) return e->Resolve(h);
@@ -37,8 +38,8 @@ Handleable* ResolveHandle(Handle h) {
 
 class Engine::CurrentScope {
 public:
-    explicit CurrentScope(Engine& engine) : saved_(g_current) { g_current = &engine; }
-    ~CurrentScope() { g_current = saved_; }
+    explicit CurrentScope(Engine& engine) : saved_(g_current) { MakeCurrent(&engine); }
+    ~CurrentScope() { MakeCurrent(saved_); }
     CurrentScope(const CurrentScope&) = delete;
     CurrentScope& operator=(const CurrentScope&) = delete;
 
@@ -100,10 +101,7 @@ struct Engine::UpdateList {
 
 struct Engine::Impl {
     explicit Impl(const Time& time) : scheduler(time) {}
-    struct Slot {
-        Handleable* ptr = nullptr;
-        uint32_t generation = 0;
-    };
+    using Slot = detail::HandleSlot;
     std::vector<Slot> slots{Slot{}}; // slot 0 is never used
     std::vector<uint32_t> freeSlots;
 
@@ -135,6 +133,18 @@ struct Engine::Impl {
     bool destroying = false;
 };
 
+void Engine::MakeCurrent(Engine* engine) {
+    g_current = engine;
+    if (engine)
+        engine->PublishHandles();
+    else
+        detail::t_currentHandles = {};
+}
+
+void Engine::PublishHandles() {
+    if (g_current == this) detail::t_currentHandles = {serial_, impl_->slots.data(), impl_->slots.size()};
+}
+
 Engine::Engine(EngineConfig config)
     : impl_(std::make_unique<Impl>(time_)), random_(config.seed), prefs_(std::move(config.prefs)),
       clock_(std::move(config.clock)) {
@@ -144,12 +154,12 @@ Engine::Engine(EngineConfig config)
     static std::atomic<uint32_t> nextSerial{0};
     serial_ = ++nextSerial;
     g_live.push_back(this);
-    g_current = this;
+    MakeCurrent(this);
 }
 
 Engine::~Engine() {
     Engine* saved = g_current;
-    g_current = this;
+    MakeCurrent(this);
     impl_->destroying = true;
     while (!roots_.empty())
         DestroyNow(*roots_.back());
@@ -160,7 +170,7 @@ Engine::~Engine() {
         states_[*it].reset();
     // Engines may end in any order; the current one falls back to the newest still alive.
     std::erase(g_live, this);
-    g_current = saved != this ? saved : g_live.empty() ? nullptr : g_live.back();
+    MakeCurrent(saved != this ? saved : g_live.empty() ? nullptr : g_live.back());
 }
 
 bool Engine::IsShuttingDown() const {
@@ -236,6 +246,7 @@ void Engine::RegisterHandle(Handleable& h) {
     } else {
         index = static_cast<uint32_t>(impl_->slots.size());
         impl_->slots.push_back({});
+        PublishHandles(); // the table grew, and may have moved
     }
     auto& slot = impl_->slots[index];
     slot.ptr = &h;

@@ -160,6 +160,9 @@ private:
     void DestroyComponentNow(Component& c);
     void RegisterHandle(Handleable& h);
     void ReleaseHandle(Handleable& h);
+    // Makes `engine` (or none) current on this thread, publishing its handle table to lookups.
+    static void MakeCurrent(Engine* engine);
+    void PublishHandles(); // again, after the table grew; only while current
     void SetDestroyedFlags(GameObject& o);
     void MarkLive(GameObject& root, int scene);
     void EraseRoot(GameObject& o);

@@ -3,6 +3,7 @@
 // engine that made it, so it never finds an object of another engine that happens to sit in the
 // same slot: it resolves in its own engine while that one is alive on this thread, else to null.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -35,9 +36,32 @@ private:
     bool destroyed_ = false;
 };
 
+namespace detail {
+struct HandleSlot {
+    Handleable* ptr = nullptr;
+    uint32_t generation = 0;
+};
+// The handle table of the engine current on this thread (serial 0: none), kept by the engine, so
+// that the common case of a lookup is a few loads in the caller.
+struct CurrentHandles {
+    uint32_t serial = 0;
+    const HandleSlot* slots = nullptr;
+    size_t count = 0;
+};
+extern constinit thread_local CurrentHandles t_currentHandles;
+Handleable* ResolveHandleElsewhere(Handle h); // in another engine of this thread
+} // namespace detail
+
 // Resolves a handle in the engine that made it; nullptr when stale, destroyed, or when that engine
 // is gone or lives on another thread.
-Handleable* ResolveHandle(Handle h);
+inline Handleable* ResolveHandle(Handle h) {
+    const detail::CurrentHandles& current = detail::t_currentHandles;
+    if (h.engine != current.serial) return detail::ResolveHandleElsewhere(h);
+    if (h.index >= current.count) return nullptr;
+    const detail::HandleSlot& slot = current.slots[h.index];
+    if (slot.generation != h.generation || !slot.ptr || slot.ptr->IsDestroyed()) return nullptr;
+    return slot.ptr;
+}
 
 template <class T> class Ref {
 public:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "engine/core/Engine.h"
@@ -113,13 +114,18 @@ float NavAgent::RemainingDistance() const {
 
 bool NavAgent::Place(NavSystem& nav, const glm::vec3& from) {
     const auto p = nav.MapToMesh(from);
-    if (!p) {
+    lastPlace_ = {true, p.has_value(), nav.BuildCount(), from, p.value_or(glm::vec3(0.0f))};
+    return Settle(lastPlace_);
+}
+
+bool NavAgent::Settle(const PlaceResult& r) {
+    if (!r.found) {
         placed_ = false;
         return false;
     }
-    position_ = *p;
+    position_ = r.at;
     placed_ = true;
-    buildSeen_ = nav.BuildCount();
+    buildSeen_ = r.build;
     WriteTransform();
     return true;
 }
@@ -129,16 +135,15 @@ void NavAgent::Prepare(NavSystem& nav, uint64_t buildCount) {
     const bool movedByOthers = placed_ && glm::dot(actual - written_, actual - written_) > kMovedSq;
     const bool rebuilt = placed_ && buildCount != buildSeen_;
     if (!placed_ || movedByOthers || rebuilt) {
-        if (!Place(nav, rebuilt && !movedByOthers ? position_ : actual)) {
-            // Without a mesh under it the agent stands and asks again once there is one.
-            placed_ = false;
-            along_ = 0.0f;
-            velocity_ = glm::vec3(0.0f);
-            hasPath_ = false;
-            path_ = {};
-            tail_.clear();
-            next_ = 0;
-            pending_ = hasDestination_;
+        // A search from the same point on the same mesh as the last one finds the same: an agent
+        // held still off the mesh, or walked straight against its edge and put back each frame,
+        // does not search again. The mesh is current here: the agent step brought it up to date.
+        const glm::vec3 from = rebuilt && !movedByOthers ? position_ : actual;
+        const PlaceResult& last = lastPlace_;
+        const bool same =
+            last.valid && last.build == buildCount && std::memcmp(&last.from, &from, sizeof from) == 0;
+        if (!(same ? Settle(last) : Place(nav, from))) {
+            StandOffMesh();
             return;
         }
         if (hasDestination_ && (movedByOthers || rebuilt)) {
@@ -148,6 +153,18 @@ void NavAgent::Prepare(NavSystem& nav, uint64_t buildCount) {
     }
     // Requests dropped from the queue while the agent was off the mesh are made again here.
     if (pending_ && !queued_) Request(nav);
+}
+
+void NavAgent::StandOffMesh() {
+    // Without a mesh under it the agent stands and asks again once there is one.
+    placed_ = false;
+    along_ = 0.0f;
+    velocity_ = glm::vec3(0.0f);
+    hasPath_ = false;
+    path_ = {};
+    tail_.clear();
+    next_ = 0;
+    pending_ = hasDestination_;
 }
 
 void NavAgent::Walk(float dt) {

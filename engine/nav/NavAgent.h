@@ -50,11 +50,18 @@ public:
 
 private:
     friend class NavSystem;
+    // A search for the mesh point nearest a place: whether one was found, and where.
+    struct PlaceResult {
+        bool valid = false, found = false;
+        uint64_t build = 0;
+        glm::vec3 from{0.0f}, at{0.0f};
+    };
     // An agent step in two halves around the serving of path requests: placing (and asking again
     // after a move by others or a rebuild), then walking.
     void Prepare(NavSystem& nav, uint64_t buildCount);
     void Walk(float dt);
     bool Place(NavSystem& nav, const glm::vec3& from);
+    bool Settle(const PlaceResult& r); // takes a search's result as Place does
     void Request(NavSystem& nav);
     void ResolvePath(NavSystem& nav);
     void Advance(float dt);
@@ -62,6 +69,7 @@ private:
     void WriteTransform();
     float AlongPath() const;
     void Clear();
+    void StandOffMesh();
 
     bool placed_ = false;
     bool hasDestination_ = false;
@@ -72,6 +80,7 @@ private:
     uint64_t buildSeen_ = 0;
     glm::vec3 position_{0.0f};
     glm::vec3 written_{0.0f};
+    PlaceResult lastPlace_;
     glm::vec3 destination_{0.0f};
     NavPath path_;
     std::vector<float> tail_; // path length from each corner to the end

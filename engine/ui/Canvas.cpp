@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 #include "engine/core/Engine.h"
@@ -39,11 +40,19 @@ float Canvas::ScaleFactor() const {
     float s = scaleFactor;
     if (scaleMode == CanvasScaleMode::ScaleWithScreenSize) {
         if (referenceSize.x <= 0.0f || referenceSize.y <= 0.0f) return 1.0f;
+        const glm::vec2 screen = ScreenSize();
+        ScaleMemo& m = scaleMemo_;
+        if (m.valid && m.screen == screen && m.reference == referenceSize &&
+            std::memcmp(&m.match, &matchWidthOrHeight, sizeof m.match) == 0)
+            return m.result;
         // Blending the logarithms keeps the result between the two ratios in a way that treats
         // shrinking and growing alike.
-        const glm::vec2 ratio = ScreenSize() / referenceSize;
+        const glm::vec2 ratio = screen / referenceSize;
         const float t = std::isnan(matchWidthOrHeight) ? 0.0f : std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
         s = std::exp2(std::log2(ratio.x) * (1.0f - t) + std::log2(ratio.y) * t);
+        m = {true, screen, referenceSize, matchWidthOrHeight,
+             std::isfinite(s) && s > kMinScale ? s : kMinScale};
+        return m.result;
     }
     return std::isfinite(s) && s > kMinScale ? s : kMinScale;
 }
@@ -62,14 +71,20 @@ glm::vec2 Canvas::CanvasToScreen(glm::vec2 canvasPoint) const {
 }
 
 void Canvas::DriveTransform() {
-    if (!IsScreenSpace() || !IsRoot()) return;
+    if (IsScreenSpace() && IsRoot()) DriveRootTransform();
+}
+
+glm::vec2 Canvas::DriveRootTransform() {
+    if (!IsScreenSpace()) return glm::max(referenceSize, glm::vec2(0.0f));
     GameObject& o = Object();
     const float s = ScaleFactor();
-    o.SetPosition(glm::vec3(ScreenSize() * 0.5f, 0.0f));
+    const glm::vec2 screen = ScreenSize();
+    o.SetPosition(glm::vec3(screen * 0.5f, 0.0f));
     o.SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     const glm::vec3 ps = o.Parent() ? o.Parent()->LossyScale() : glm::vec3(1.0f);
     auto divide = [](float a, float b) { return std::abs(b) > kMinScale ? a / b : a; };
     o.SetLocalScale(glm::vec3(divide(s, ps.x), divide(s, ps.y), divide(1.0f, ps.z)));
+    return screen / s;
 }
 
 void Canvas::Fields(FieldVisitor& v) {

@@ -42,7 +42,19 @@ public:
     void OnDisable() override;
 
 private:
+    friend class UiSystem;
     glm::vec2 ScreenSize() const;
+    // DriveTransform for a canvas the caller knows to be a root; gives the canvas's Size().
+    glm::vec2 DriveRootTransform();
+
+    // The last scale worked out from the screen, kept while its inputs stay the same (the layout
+    // asks for it several times a frame, and the blend of logarithms is not cheap).
+    struct ScaleMemo {
+        bool valid = false;
+        glm::vec2 screen{0.0f}, reference{0.0f};
+        float match = 0.0f, result = 1.0f;
+    };
+    mutable ScaleMemo scaleMemo_;
 };
 
 } // namespace eng

@@ -100,12 +100,20 @@ void UiSystem::Unregister(Canvas& canvas) {
 }
 
 void UiSystem::UpdateLayout() {
-    const std::vector<Entry> entries = canvases_;
+    // A copy, as the walk may enable or disable canvases; kept between frames to spare the allocation.
+    std::vector<Entry>& entries = layoutScratch_;
+    entries = canvases_;
     for (const Entry& e : entries) {
-        if (!e.canvas->IsRoot()) continue;
-        e.canvas->DriveTransform();
-        LayoutBelow(e.canvas->Object(), LocalRectOf(e.canvas->Object()));
+        Canvas& canvas = *e.canvas;
+        if (!canvas.IsRoot()) continue;
+        const GameObject& o = canvas.Object();
+        const glm::vec2 size = canvas.DriveRootTransform();
+        // The canvas's rectangle as LocalRectOf gives it, taken from the size worked out above
+        // when this canvas is the one its object shows.
+        const Rect rect = o.GetComponent<Canvas>() == &canvas ? Rect{-0.5f * size, size} : LocalRectOf(o);
+        LayoutBelow(o, rect);
     }
+    entries.clear();
 }
 
 std::vector<Canvas*> UiSystem::Layers() const {

@@ -88,6 +88,7 @@ private:
 
     Input& input_;
     std::vector<Entry> canvases_;
+    std::vector<Entry> layoutScratch_;
     std::vector<Press> presses_;
     std::optional<glm::mat4> eventCamera_;
     uint64_t nextSeq_ = 0;

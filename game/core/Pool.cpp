@@ -42,6 +42,7 @@ void Pool::Prune() {
     // Instances whose scene went away (or that were destroyed despite the rules) are forgotten.
     std::erase_if(all_, [](const auto& r) { return !r; });
     std::erase_if(free_, [](const auto& r) { return !r; });
+    prunedSize_ = all_.size();
 }
 
 size_t Pool::Size() const {
@@ -69,6 +70,8 @@ PooledComponent* Pool::Create() {
     pooled->OnDestroyEvent = [this, ref] {
         if (PooledComponent* p = ref.Get()) Return(*p);
     };
+    // Pruning as the list doubles keeps both the list and the cost of a new instance bounded.
+    if (all_.size() >= 2 * prunedSize_ + 16) Prune();
     all_.push_back(ref);
     pooled->ObjectInitiated();
     if (ref) pooled->Park();
@@ -77,17 +80,20 @@ PooledComponent* Pool::Create() {
 
 void Pool::Return(PooledComponent& instance) {
     if (instance.IsDestroyed() || instance.pool_ != this) return;
-    const eng::Ref<PooledComponent> ref(&instance);
     // A second return of a free instance must not let two users share it.
-    if (std::find(free_.begin(), free_.end(), ref) != free_.end()) return;
-    free_.push_back(ref);
+    if (instance.waiting_) return;
+    instance.waiting_ = true;
+    free_.emplace_back(&instance);
 }
 
 PooledComponent* Pool::TakeFree() {
-    Prune();
+    // Stale entries are skipped where they stand instead of searching the whole pool each time.
+    while (!free_.empty() && !free_.front())
+        free_.pop_front();
     if (free_.empty()) return nullptr;
     PooledComponent* p = free_.front().Get();
-    free_.erase(free_.begin());
+    free_.pop_front();
+    p->waiting_ = false;
     // An instance that came back because its component was switched off would otherwise come out
     // switched off: no updates, and no way back to the pool. The object is still hidden here, so
     // this delivers nothing until the caller shows it.

@@ -3,6 +3,7 @@
 // code. Instances are made by a factory, so pools work over content templates (the loader's
 // instantiate, bound once with SetInstantiator) and over templates built in code alike.
 #pragma once
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -62,7 +63,8 @@ private:
     std::string name_;
     bool warmed_ = false;
     std::vector<eng::Ref<PooledComponent>> all_;
-    std::vector<eng::Ref<PooledComponent>> free_;
+    size_t prunedSize_ = 0; // all_ after its last pruning: stale entries are dropped as it doubles
+    std::deque<eng::Ref<PooledComponent>> free_; // handed out from the front, oldest first
 };
 
 } // namespace game

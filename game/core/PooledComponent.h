@@ -35,6 +35,7 @@ protected:
 private:
     friend class Pool;
     Pool* pool_ = nullptr; // pools live as long as the engine
+    bool waiting_ = false; // in its pool's free list
 };
 
 } // namespace game

@@ -197,6 +197,7 @@ const Fish::Frame& Fish::CurrentFrame() {
     if (frame_.valid && frame_.parent == self.Parent()) return frame_;
     frame_.parent = self.Parent();
     frame_.valid = true;
+    ++frameVersion_;
     frame_.parentToWorld = frame_.parent ? frame_.parent->LocalToWorld() : glm::mat4(1.0f);
     glm::vec3 parentScale = frame_.parent ? frame_.parent->LossyScale() : glm::vec3(1.0f);
     for (int i = 0; i < 3; ++i)
@@ -216,13 +217,26 @@ void Fish::OnPhysicsStep() {
     if (!CanMove) return;
     TankCalculator* tank = Tank.Get();
     const float step = GetEngine().GetTime().delta;
-    MoveDirection = eng::SlerpDirection(MoveDirection, TargetMoveDirection,
-                                        std::clamp(RotateSpeed * RotateSpeedMultiplier * step, 0.0f, 1.0f));
+    MoveDirection = steer_.Turn(MoveDirection, TargetMoveDirection,
+                                std::clamp(RotateSpeed * RotateSpeedMultiplier * step, 0.0f, 1.0f));
     const float speed = MoveSpeed * (tank ? tank->TankSpeedMultiplier : 1.0f) * SpeedFactor();
     const Frame& frame = CurrentFrame();
     Object().SetLocalPosition(Object().LocalPosition() + (frame.moveBasis * (MoveDirection * speed * step)));
-    if (eng::GameObject* g = Graphics.Get())
-        g->SetLocalRotation(frame.invWorldRot * eng::LookRotation(MoveDirection));
+    FaceMoveDirection(frame);
+}
+
+void Fish::FaceMoveDirection(const Frame& frame) {
+    eng::GameObject* g = Graphics.Get();
+    if (!g) return;
+    // The graphics only show the heading; nothing else reads their rotation.
+    if (facing_.valid && facing_.frameVersion == frameVersion_ && facing_.direction == MoveDirection &&
+        g->LocalRotation() == facing_.rotation)
+        return;
+    facing_.valid = true;
+    facing_.frameVersion = frameVersion_;
+    facing_.direction = MoveDirection;
+    facing_.rotation = frame.invWorldRot * FacingRotation(MoveDirection);
+    g->SetLocalRotation(facing_.rotation);
 }
 
 void Fish::OnUpdate() {

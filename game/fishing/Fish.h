@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "game/core/AssetRef.h"
+#include "game/fishing/Steering.h"
 #include "game/items/IHookable.h"
 #include "game/items/Item.h"
 
@@ -131,7 +132,17 @@ private:
     };
     const Frame& CurrentFrame();
     glm::vec3 SwimPosition();
+    void FaceMoveDirection(const Frame& frame);
     Frame frame_;
+    uint32_t frameVersion_ = 0; // counts the times frame_ was taken
+    DirectionSteer steer_;
+    // What the graphics were last turned to, so a fish that keeps its heading is not turned again.
+    struct Facing {
+        bool valid = false;
+        uint32_t frameVersion = 0;
+        glm::vec3 direction{0.0f};
+        glm::quat rotation{1, 0, 0, 0};
+    } facing_;
     eng::Routine JumpRoutine();
     float Now() const;
     void ShowLock(bool show);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "engine/core/Engine.h"
 
@@ -134,4 +135,44 @@ TEST(Handle, TheEngineDeliveringAHookIsCurrentWhileItRuns) {
     a.Spawn(later);
     EXPECT_EQ(w2->atCreate, &a);
     EXPECT_EQ(Engine::Current(), &b);
+}
+
+// The handle table moves as it grows; lookups must follow it in the current engine and in the
+// others, including while another engine delivers a hook.
+TEST(Handle, RefsResolveAfterTheirEnginesTableGrewWhereverItWasCurrent) {
+    Engine a;
+    Marker* firstA = MakeMarker(a, 1);
+    Engine b; // current
+    Marker* firstB = MakeMarker(b, 2);
+    std::vector<Ref<Marker>> inA, inB;
+    for (int i = 0; i < 3000; ++i) {
+        inA.emplace_back(MakeMarker(a, i)); // grows a's table while b is current
+        inB.emplace_back(MakeMarker(b, i)); // and b's while it is
+    }
+    EXPECT_EQ(Ref<Marker>(firstA).Get(), firstA);
+    EXPECT_EQ(Ref<Marker>(firstB).Get(), firstB);
+    EXPECT_EQ(inA.back()->id, 2999);
+    EXPECT_EQ(inB.back()->id, 2999);
+
+    // A hook of `a` grows a's table while a is current for the hook, and reads both engines' refs.
+    struct Grower : Component {
+        std::vector<Ref<Marker>>* own = nullptr;
+        const std::vector<Ref<Marker>>* other = nullptr;
+        bool ok = false;
+        void OnUpdate() override {
+            for (int i = 0; i < 3000; ++i)
+                own->emplace_back(MakeMarker(GetEngine(), 5000 + i));
+            ok = own->front().Get() && own->back()->id == 7999 && other->front().Get() && other->back().Get();
+        }
+    };
+    auto* grower = a.CreateObject("g")->AddComponent<Grower>();
+    grower->own = &inA;
+    grower->other = &inB;
+    a.Step(1.0f / 60.0f);
+    EXPECT_TRUE(grower->ok);
+    ASSERT_EQ(Engine::Current(), &b);
+    EXPECT_EQ(inA.back()->id, 7999);
+    b.Destroy(&inB.back()->Object());
+    EXPECT_EQ(inB.back().Get(), nullptr);
+    EXPECT_EQ(inB.front()->id, 0);
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "engine/core/Engine.h"
 #include "engine/math/Math.h"
@@ -311,4 +312,40 @@ TEST_F(NavAgentTest, PathRequestsBeyondTheCapWaitTheirTurnInOrder) {
     engine.Step(kDt);
     for (size_t i = 2; i < agents.size(); ++i)
         EXPECT_FALSE(agents[i]->PathPending());
+}
+
+// A figure held where there is no mesh stands until a mesh is built under it, and one pushed
+// against the mesh's edge every frame is put back on the edge every frame.
+TEST_F(NavAgentTest, HeldOffTheMeshItWaitsForAMeshAndPushedAtTheEdgeItIsPutBack) {
+    NavAgent* held = Spawn({28, 0, 10}); // on the island, which this mesh does not have
+    for (int f = 0; f < 5; ++f) {
+        engine.Step(kDt);
+        ASSERT_FALSE(held->IsOnNavMesh()) << f;
+    }
+    ASSERT_TRUE(nav.Build({Ground(), Wall(), Island()}).ok);
+    engine.Step(kDt);
+    EXPECT_TRUE(held->IsOnNavMesh());
+    EXPECT_LT(FlatDistance(held->Object().Position(), {28, 0, 10}), 0.01f);
+
+    NavAgent* pushed = Spawn(kWest);
+    engine.Step(kDt);
+    ASSERT_TRUE(pushed->IsOnNavMesh());
+    const glm::vec3 beyond(-0.3f, 0.0f, 10.0f);
+    std::optional<glm::vec3> edge;
+    for (int f = 0; f < 5; ++f) {
+        pushed->Object().SetPosition(beyond);
+        engine.Step(kDt);
+        ASSERT_TRUE(pushed->IsOnNavMesh());
+        const glm::vec3 at = pushed->Object().Position();
+        EXPECT_LT(at.x, 1.0f);
+        EXPECT_GT(at.x, -0.05f);
+        if (edge) {
+            EXPECT_EQ(at, *edge) << f; // the same place as the first time
+        }
+        edge = at;
+    }
+    // Moved elsewhere, it is placed from there, not where it was last put back.
+    pushed->Object().SetPosition(kEast);
+    engine.Step(kDt);
+    EXPECT_LT(FlatDistance(pushed->Object().Position(), kEast), 0.2f);
 }
