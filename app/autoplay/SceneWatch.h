@@ -17,13 +17,8 @@ public:
 
     // The live ones, searched again when `frame` has reached the next search or the scene changed.
     const std::vector<T*>& Get(eng::Engine& engine, uint64_t frame, uint64_t interval) {
-        if (frame >= nextSearch_ || engine.ActiveScene() != scene_) {
-            refs_.clear();
-            for (T* t : engine.FindObjectsOfType<T>(includeInactive_))
-                refs_.emplace_back(t);
-            nextSearch_ = frame + interval;
-            scene_ = engine.ActiveScene();
-        }
+        if (frame >= nextSearch_ || engine.ActiveScene() != scene_)
+            Search(engine, includeInactive_, frame + interval);
         return Live();
     }
 
@@ -35,13 +30,8 @@ public:
         bool gone = false;
         for (const eng::Ref<T>& r : refs_)
             gone = gone || !r.Get();
-        if (gone || frame >= nextSearch_ || engine.ActiveScene() != scene_) {
-            refs_.clear();
-            for (T* t : engine.FindObjectsOfType<T>(true))
-                refs_.emplace_back(t);
-            nextSearch_ = frame + interval;
-            scene_ = engine.ActiveScene();
-        }
+        if (gone || frame >= nextSearch_ || engine.ActiveScene() != scene_)
+            Search(engine, true, frame + interval);
         return Live();
     }
 
@@ -70,6 +60,13 @@ public:
     void Refresh() { nextSearch_ = 0; }
 
 private:
+    void Search(eng::Engine& engine, bool inactiveToo, uint64_t next) {
+        refs_.clear();
+        for (T* t : engine.FindObjectsOfType<T>(inactiveToo))
+            refs_.emplace_back(t);
+        nextSearch_ = next;
+        scene_ = engine.ActiveScene();
+    }
     const std::vector<T*>& Live() {
         live_.clear();
         for (const eng::Ref<T>& r : refs_)

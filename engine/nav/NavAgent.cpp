@@ -83,12 +83,7 @@ bool NavAgent::Warp(const glm::vec3& position) {
     if (!IsActiveAndEnabled()) return false;
     NavSystem& nav = GetEngine().State<NavSystem>();
     if (!Place(nav, position)) return false;
-    along_ = 0.0f;
-    velocity_ = glm::vec3(0.0f);
-    hasPath_ = false;
-    path_ = {};
-    tail_.clear();
-    next_ = 0;
+    DropPath();
     if (hasDestination_) Request(nav);
     return true;
 }
@@ -158,13 +153,17 @@ void NavAgent::Prepare(NavSystem& nav, uint64_t buildCount) {
 void NavAgent::StandOffMesh() {
     // Without a mesh under it the agent stands and asks again once there is one.
     placed_ = false;
+    DropPath();
+    pending_ = hasDestination_;
+}
+
+void NavAgent::DropPath() {
     along_ = 0.0f;
     velocity_ = glm::vec3(0.0f);
     hasPath_ = false;
     path_ = {};
     tail_.clear();
     next_ = 0;
-    pending_ = hasDestination_;
 }
 
 void NavAgent::Walk(float dt) {

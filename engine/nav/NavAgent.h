@@ -70,6 +70,8 @@ private:
     float AlongPath() const;
     void Clear();
     void StandOffMesh();
+    // Forgets the path and its progress and stands still (the destination is kept).
+    void DropPath();
 
     bool placed_ = false;
     bool hasDestination_ = false;
