@@ -1,6 +1,7 @@
 #include "game/core/TimerEvent.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/Engine.h"
 #include "game/analytics/AnalyticsManager.h"
@@ -33,7 +34,8 @@ void TimerEvent::OnUpdate() {
     Seconds += GetEngine().GetTime().delta;
     if (Seconds >= 60.0f) {
         Seconds -= 60.0f;
-        ++Minutes;
+        // A stored count at the top of the range (edited or damaged) stays there.
+        if (Minutes < std::numeric_limits<int32_t>::max()) ++Minutes;
         AnalyticsManager::TrackDesignEvent(AnalyticsNames::PlaytimeMinutes(Minutes));
     }
 }

@@ -50,6 +50,16 @@ TEST(PlayingTime, DamagedStoredSecondsStartFromZero) {
     }
 }
 
+TEST(PlayingTime, AStoredCountAtTheTopOfTheRangeStaysThere) {
+    eng::Engine engine;
+    engine.GetPrefs().SetFloat("PlayTime_Sec_", 59.9f);
+    engine.GetPrefs().SetInt("PlayTime_Min_", std::numeric_limits<int32_t>::max());
+    auto* tracker = engine.CreateObject("Hub")->AddComponent<TimerEvent>();
+    engine.Run(3, 0.1f);
+    EXPECT_EQ(tracker->Minutes, std::numeric_limits<int32_t>::max());
+    EXPECT_NEAR(tracker->Seconds, 0.2f, 1e-3f) << "the minute still rolls over";
+}
+
 TEST(PlayingTime, KeepsBeingSavedAcrossWorldChanges) {
     eng::Engine engine;
     auto& scenes = test::FakeScenes::Install(engine, LevelLoad::LoaderSceneIndex);
