@@ -18,6 +18,9 @@ std::unique_ptr<PlaySession> StartedSession(std::unique_ptr<eng::MemoryPrefs> pr
     config.contentDir = RK_DEFAULT_CONTENT_DIR;
     config.steer = steer;
     auto session = std::make_unique<PlaySession>(std::move(config));
+    // World 1 all along: a run that crossed into world 2, where there is nothing to play yet,
+    // would measure an empty world.
+    if (session->player()) session->player()->SetCrossesGates(false);
     session->Play(60.0); // the loader, world 1 and the first choices
     return session;
 }
