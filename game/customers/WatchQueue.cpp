@@ -104,13 +104,10 @@ void Customer_Watcher::Bind(eng::TypeBinder<Customer_Watcher>& b) {
 
 Customer_Watcher* Customer_Watcher::Create(eng::Engine& engine, const std::string& templateName,
                                            const glm::vec3& Pos) {
-    auto* w = dynamic_cast<Customer_Watcher*>(Pool::Of(templateName).Get(false));
+    auto* w = dynamic_cast<Customer_Watcher*>(
+        Pool::Of(templateName).Get(nullptr, Pos, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), false));
     if (!w) return nullptr;
-    eng::GameObject& o = w->Object();
-    o.SetParent(nullptr, false);
-    o.SetPosition(Pos);
-    o.SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    o.SetActive(true);
+    w->Object().SetActive(true);
     w->Place(Pos);
     w->WatchCount = 0;
     w->HasStandedInQueue = false;
