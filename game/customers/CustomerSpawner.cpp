@@ -86,16 +86,11 @@ void CustomerSpawner::Spawn() {
     const bool canBuyer = links.Available() > 0 && (!links.BuyerTotalLimit || BuyersAlive() < links.Limit());
     const WatchQueue* queue = WatchQueue::Instance(engine);
     const bool canWatcher = queue && queue->CanSpawnWatcher() && !Watcher.empty();
-    if (canBuyer && canWatcher) {
-        if (engine.GetRandom().Range(0, 2) == 1)
-            SpawnBuyer(false);
-        else
-            Customer_Watcher::Create(engine, Watcher, SpawnPoint());
-    } else if (canBuyer) {
+    // With both open, a coin picks which one comes.
+    if (canBuyer && (!canWatcher || engine.GetRandom().Range(0, 2) == 1))
         SpawnBuyer(false);
-    } else if (canWatcher) {
+    else if (canWatcher)
         Customer_Watcher::Create(engine, Watcher, SpawnPoint());
-    }
     ScheduleSpawn();
 }
 
@@ -114,8 +109,8 @@ Customer_Buyer* CustomerSpawner::SpawnBuyer(bool ForceVIP) {
         return Customer_Buyer::Create(engine, Buyer_VIP, SpawnPoint(), CashNote, false, false, false);
     }
     ++BuyerSpawnCount;
-    const int32_t waiting =
-        CustomerLinks::Of(engine).BuyerWaitCount ? CustomerLinks::Of(engine).BuyerWaitCount() : 0;
+    const CustomerLinks& links = CustomerLinks::Of(engine);
+    const int32_t waiting = links.BuyerWaitCount ? links.BuyerWaitCount() : 0;
     const float p = PersistentActive ? PersitantCustomerChance.Evaluate(static_cast<float>(waiting)) : 0.0f;
     const bool persistent = p > static_cast<float>(random.Range(0, 100));
     return Customer_Buyer::Create(engine, Buyer, SpawnPoint(), CashNote, false, persistent, false);

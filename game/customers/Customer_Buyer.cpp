@@ -46,13 +46,10 @@ Customer_Buyer* Customer_Buyer::Create(eng::Engine& engine, const std::string& t
                                        const glm::vec3& Pos, const std::string& cashNote, bool LookOnce,
                                        bool Persistant, bool IsLoaded) {
     (void)engine;
-    auto* buyer = dynamic_cast<Customer_Buyer*>(Pool::Of(templateName).Get(false));
+    auto* buyer = dynamic_cast<Customer_Buyer*>(
+        Pool::Of(templateName).Get(nullptr, Pos, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), false));
     if (!buyer) return nullptr;
-    eng::GameObject& o = buyer->Object();
-    o.SetParent(nullptr, false);
-    o.SetPosition(Pos);
-    o.SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    o.SetActive(true);
+    buyer->Object().SetActive(true);
     buyer->Begin(Pos, cashNote, LookOnce, Persistant, IsLoaded);
     return buyer;
 }

@@ -72,19 +72,23 @@ void WatchQueue::StandInQueue(Customer_Watcher& Target) {
 void WatchQueue::SendWatcher() {
     Prune();
     const int32_t limit = CustomerLinks::Of(GetEngine()).WatchLimit();
-    const int32_t k = std::min(std::max(limit - CurrentWatchCount, 0), QueueCount());
-    for (int32_t i = 0; i < k; ++i) {
+    // Checked afresh for each one: a watcher with nothing to watch leaves at once, and its
+    // leaving lets the next ones in from within this loop.
+    bool sent = false;
+    while (CurrentWatchCount < limit && QueueCount() > 0) {
         Customer_Watcher* w = CustomersStadingInQueue.front().Get();
         CustomersStadingInQueue.erase(CustomersStadingInQueue.begin());
         std::erase(CustomersInQueue, eng::Ref<Customer_Watcher>(w));
         ++CurrentWatchCount;
+        sent = true;
         w->GoForWatch([self = eng::Ref<WatchQueue>(this)] {
             if (WatchQueue* q = self.Get()) q->CustomerWatchFinished();
         });
-        for (size_t j = 0; j < CustomersInQueue.size(); ++j)
-            if (Customer_Watcher* c = CustomersInQueue[j].Get())
-                c->UpdateQueuePos(SpotOf(static_cast<int32_t>(j)));
     }
+    if (!sent) return;
+    for (size_t j = 0; j < CustomersInQueue.size(); ++j)
+        if (Customer_Watcher* c = CustomersInQueue[j].Get())
+            c->UpdateQueuePos(SpotOf(static_cast<int32_t>(j)));
 }
 
 void WatchQueue::CustomerWatchFinished() {
@@ -104,13 +108,10 @@ void Customer_Watcher::Bind(eng::TypeBinder<Customer_Watcher>& b) {
 
 Customer_Watcher* Customer_Watcher::Create(eng::Engine& engine, const std::string& templateName,
                                            const glm::vec3& Pos) {
-    auto* w = dynamic_cast<Customer_Watcher*>(Pool::Of(templateName).Get(false));
+    auto* w = dynamic_cast<Customer_Watcher*>(
+        Pool::Of(templateName).Get(nullptr, Pos, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), false));
     if (!w) return nullptr;
-    eng::GameObject& o = w->Object();
-    o.SetParent(nullptr, false);
-    o.SetPosition(Pos);
-    o.SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    o.SetActive(true);
+    w->Object().SetActive(true);
     w->Place(Pos);
     w->WatchCount = 0;
     w->HasStandedInQueue = false;

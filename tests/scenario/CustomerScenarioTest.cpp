@@ -54,6 +54,13 @@ protected:
         player->SetPosition(engine->Find(path)->Position() + glm::vec3(0, 0.9f, 0));
         Seconds(0.1f);
     }
+    // The tank at the first spot, the westmost one.
+    game::Aquarium* FirstTank() {
+        game::Aquarium* tank = nullptr;
+        for (game::Aquarium* a : engine->FindObjectsOfType<game::Aquarium>(true))
+            if (!tank || a->Object().Position().x < tank->Object().Position().x) tank = a;
+        return tank;
+    }
     game::CashStack& Pile() { return *cashier->CashierStack.Get(); }
     game::BuyerTotals& Totals() { return game::Customer_Buyer::Totals(*engine); }
 
@@ -93,9 +100,7 @@ TEST_F(CustomerScenario, BuyersComeForTheFishQueueAndPayOntoThePileWhileThePlaye
 
 TEST_F(CustomerScenario, WithTheFirstRealTankOpenAndStockedTheFishEndUpSoldAndThePileHoldsTheirPrice) {
     Start(/*standInTank=*/false);
-    game::Aquarium* tank = nullptr;
-    for (game::Aquarium* a : engine->FindObjectsOfType<game::Aquarium>(true))
-        if (!tank || a->Object().Position().x < tank->Object().Position().x) tank = a; // the first spot, west
+    game::Aquarium* tank = FirstTank();
     ASSERT_NE(tank, nullptr);
     tank->Unlock(true);
     tank->SpawnADFish(6);
@@ -118,9 +123,7 @@ TEST_F(CustomerScenario, WithTheFirstRealTankOpenAndStockedTheFishEndUpSoldAndTh
 
 TEST_F(CustomerScenario, BuyersWaitingAtTheDeskComeBackWithTheirFishAfterARestart) {
     Start(/*standInTank=*/false);
-    game::Aquarium* tank = nullptr;
-    for (game::Aquarium* a : engine->FindObjectsOfType<game::Aquarium>(true))
-        if (!tank || a->Object().Position().x < tank->Object().Position().x) tank = a;
+    game::Aquarium* tank = FirstTank();
     ASSERT_NE(tank, nullptr);
     tank->Unlock(true);
     tank->SpawnADFish(8);

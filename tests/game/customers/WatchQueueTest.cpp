@@ -73,6 +73,21 @@ TEST_F(Watchers, TheLimitLetsAFewThroughAndEachFinishedWatcherLetsTheNextIn) {
     EXPECT_EQ(queue->CurrentWatchCount, 0);
 }
 
+TEST_F(Watchers, WatchersWithNothingToWatchLeaveAtOnceWithoutOverrunningTheLimit) {
+    SetUpQueue(/*watchLimit=*/0);
+    for (int i = 0; i < 4; ++i)
+        Come();
+    Seconds(6.0f);
+    ASSERT_EQ(queue->QueueCount(), 4);
+    // Every stand is taken: each one let through leaves on the spot and lets the next one in.
+    game::CustomerLinks::Of(*engine).GetStand_Watch = [](game::CustomerSpot&) { return false; };
+    limit = 2;
+    queue->SendWatcher();
+    EXPECT_EQ(queue->QueueCount(), 0);
+    EXPECT_EQ(queue->CurrentWatchCount, 0);
+    EXPECT_EQ(tips, 4);
+}
+
 TEST_F(Watchers, AFullQueueRefusesAndARushSkipsIt) {
     SetUpQueue(0, /*capacity=*/3);
     for (int i = 0; i < 3; ++i)
