@@ -275,7 +275,7 @@ void CurrencyManager::OnCollected(ItemType type, int32_t amount) {
     Currency* c = Find(type);
     if (!c) return;
     c->pending_ = std::max<int64_t>(c->pending_ - amount, 0);
-    Setting::Vibrate(CollectHapticMs);
+    Setting::Vibrate(GetEngine(), CollectHapticMs);
     Add(*c, amount);
 }
 

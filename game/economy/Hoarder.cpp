@@ -17,10 +17,7 @@ void Hoarder::Add(int32_t amount, const std::string& name, double now) {
 }
 
 void Hoarder::Update(double now) {
-    if (TotalAmount > 0 && now - PreUpdateTime >= MaxInterval) {
-        Flush();
-        CurrentName.clear();
-    }
+    if (TotalAmount > 0 && now - PreUpdateTime >= MaxInterval) ReleaseNow();
 }
 
 void Hoarder::ReleaseNow() {

@@ -371,7 +371,7 @@ void Fish::TakeDamage(Carrier& dealer, float Damage) {
 
 bool Fish::Catch(Carrier& dealer) {
     if (!dealer.CatchFish(*this)) return false;
-    if (HyperAudioEvent* sfx = Catch_sfx.Get()) sfx->PlayClip();
+    if (HyperAudioEvent* sfx = Catch_sfx.Get()) sfx->PlayClip(GetEngine());
     const glm::vec3 pos = Object().Position();
     if (eng::GameObject* g = Graphics.Get()) {
         const glm::vec3 away = Horizontal(pos - dealer.Object().Position());
@@ -384,7 +384,7 @@ bool Fish::Catch(Carrier& dealer) {
     if (eng::Animator* a = Anim.Get()) a->Play("Death", -1, 0.0f);
     Splash(glm::vec3(pos.x, -0.85f, pos.z));
     ActivateCol(false);
-    Setting::Vibrate(12);
+    Setting::Vibrate(GetEngine(), 12);
     // Other carriers that listed it hear its collider leave only at the next physics step.
     Carrier::ForgetEverywhere(GetEngine(), *this);
     return true;
@@ -396,7 +396,7 @@ void Fish::Splash(const glm::vec3& at) {
 }
 
 void Fish::HitWaterSurface(float y) {
-    if (HyperAudioEvent* sfx = WaterHit_sfx.Get()) sfx->PlayClip();
+    if (HyperAudioEvent* sfx = WaterHit_sfx.Get()) sfx->PlayClip(GetEngine());
     const glm::vec3 pos = Object().Position();
     Splash(glm::vec3(pos.x, y, pos.z));
     if (DropOutline) {

@@ -44,17 +44,14 @@ glm::vec3 DirectionSteer::Turn(const glm::vec3& from, const glm::vec3& target, f
         const float theta = std::acos(dot) * t;
         glm::vec3 rel = nb - na * dot;
         if (glm::length(rel) < eng::kEpsilon) {
-            if (dot > 0) {
+            if (dot > 0)
                 out = (na + (nb - na) * t) * (la + (lb - la) * t);
-                settled_ = SameBits(out, from);
-                settledAt_ = from;
-                settledT_ = rawT;
-                return out;
-            }
-            return eng::SlerpDirection(from, target, rawT); // opposite: rare, left to the original
+            else
+                return eng::SlerpDirection(from, target, rawT); // opposite: rare, left to the original
+        } else {
+            rel = glm::normalize(rel);
+            out = (na * std::cos(theta) + rel * std::sin(theta)) * (la + (lb - la) * t);
         }
-        rel = glm::normalize(rel);
-        out = (na * std::cos(theta) + rel * std::sin(theta)) * (la + (lb - la) * t);
     }
     settled_ = SameBits(out, from);
     settledAt_ = from;

@@ -28,8 +28,8 @@ glm::vec3 Flat(glm::vec3 v) {
     return eng::SafeNormalize(v);
 }
 
-void Play(const AssetRef<HyperAudioEvent>& sound) {
-    if (HyperAudioEvent* e = sound.Get()) e->PlayClip();
+void Play(eng::Engine& engine, const AssetRef<HyperAudioEvent>& sound) {
+    if (HyperAudioEvent* e = sound.Get()) e->PlayClip(engine);
 }
 } // namespace
 
@@ -238,7 +238,7 @@ void Character::FootingCheck() {
                 Diving = false;
                 DiveEnd();
             } else {
-                Play(WaterEnter_sfx);
+                Play(GetEngine(), WaterEnter_sfx);
             }
             SwimEffects(true);
             break;
@@ -249,7 +249,7 @@ void Character::FootingCheck() {
             break;
         case FootingState::Ground:
             if (previous == FootingState::Water) {
-                Play(WaterExit_sfx);
+                Play(GetEngine(), WaterExit_sfx);
                 StartWetChange(false);
             }
             SwimEffects(false);
@@ -295,8 +295,8 @@ void Character::Dive() {
 }
 
 void Character::DiveEnd() {
-    Play(DiveEnd_sfx);
-    Setting::Vibrate(DiveEndPulse);
+    Play(GetEngine(), DiveEnd_sfx);
+    Setting::Vibrate(GetEngine(), DiveEndPulse);
     Speed = 0.0f;
     CanMove = true;
     CanGetInput = true;

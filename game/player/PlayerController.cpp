@@ -80,9 +80,8 @@ void PlayerController::OnCreate() {
     state.character = Object().GetComponent<Character>();
     if (BonusCapacity < 0) BonusCapacity = 0;
     const int32_t stored = GetEngine().GetPrefs().GetInt(FishingLevelKey, 0);
-    FishingLevel = stored;
-    if (stored < 0 || stored > MaxFishingLevel) {
-        FishingLevel = std::clamp(stored, 0, MaxFishingLevel);
+    FishingLevel = std::clamp(stored, 0, MaxFishingLevel);
+    if (FishingLevel != stored) {
         Report(std::string(FishingLevelKey) + " holds " + std::to_string(stored) + "; read as " +
                std::to_string(FishingLevel));
     }

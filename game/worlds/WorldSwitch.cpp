@@ -11,8 +11,8 @@
 namespace game {
 
 namespace {
-void Play(HyperAudioEvent* sound) {
-    if (sound) sound->PlayClip();
+void Play(eng::Engine& engine, HyperAudioEvent* sound) {
+    if (sound) sound->PlayClip(engine);
 }
 } // namespace
 
@@ -51,7 +51,7 @@ void WorldSwitch::JustUnlocked() {
 
 void WorldSwitch::OnTriggerEnter(eng::Collider& other) {
     if (!HasPaid() || !TriggerActivation || !ReachedLevel() || !IsPlayerCarrier(other)) return;
-    Play(Use_sfx);
+    Play(GetEngine(), Use_sfx);
     OnSwitch();
     LevelLoad::LoadLevel(ToOverworld ? LevelLoad::OverWorldIndex : TargetScene);
 }
@@ -66,7 +66,7 @@ void WorldSwitch::CheckTriggerExit(eng::Collider& other) {
 
 void WorldSwitch::ShowLock() {
     if (AnimationPlayer* lock = Lock.Get()) lock->Show();
-    Play(Lock_sfx);
+    Play(GetEngine(), Lock_sfx);
     OnLockEntrance.Invoke();
 }
 
