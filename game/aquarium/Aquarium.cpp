@@ -90,7 +90,7 @@ void Aquarium::JustUnlocked() {
 
 eng::Routine Aquarium::OpeningEffects() {
     co_await eng::EndOfFrame{};
-    if (HyperAudioEvent* sfx = Open_sfx.Get()) sfx->PlayClip();
+    if (HyperAudioEvent* sfx = Open_sfx.Get()) sfx->PlayClip(GetEngine());
     if (eng::ParticleEffect* ps = UnlockPS.Get()) ps->Play();
     if (eng::ClipPlayer* anim = UnlockAnim.Get()) anim->Play();
 }

@@ -144,7 +144,7 @@ eng::Routine ShowCasePanel::ShowAfter(float delay) {
     state_ = State::Open;
     if (eng::GameObject* w = Window.Get()) w->SetActive(true);
     if (MultiplierMeter* meter = Multiplier.Get()) meter->Object().SetActive(buttonsShown_);
-    if (HyperAudioEvent* sfx = LevelUp_sfx.Get()) sfx->PlayClip();
+    if (HyperAudioEvent* sfx = LevelUp_sfx.Get()) sfx->PlayClip(GetEngine());
     eng::ClipPlayer* anim = Anim.Get();
     if (!anim || !anim->Play()) AnimateButtons(); // no opening clip: the buttons come at once
 }
@@ -205,7 +205,7 @@ void ShowCasePanel::Close() {
     if (state_ == State::Closed || state_ == State::Closing) return;
     if (state_ == State::Waiting) StopRoutine(showRoutine_); // closed before it was shown
     state_ = State::Closing;
-    if (HyperAudioEvent* sfx = Close_sfx.Get()) sfx->PlayClip();
+    if (HyperAudioEvent* sfx = Close_sfx.Get()) sfx->PlayClip(GetEngine());
     eng::ClipPlayer* anim = Anim.Get();
     if (anim && anim->HasClip(CloseClip)) {
         anim->Rewind(CloseClip);

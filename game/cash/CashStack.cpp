@@ -120,7 +120,7 @@ void CashStack::OnTriggerStay(eng::Collider& other) {
 
 void CashStack::Deplete() {
     if (IsDepleting() || Cashes.empty()) return;
-    Setting::Vibrate(HapticMs);
+    Setting::Vibrate(GetEngine(), HapticMs);
     promptcashAmount = CashAmount;
     CurrentDeplete = StartRoutine(DepleteRoutine());
     Invoke("SpawnPrompt", PopupDelay, [this] { ShowPrompt(); });

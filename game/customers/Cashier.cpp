@@ -65,7 +65,7 @@ void Cashier::OnStart() {
 
 void Cashier::PlayRegister() {
     ++RegisterSounds;
-    if (HyperAudioEvent* sfx = Register_sfx.Get()) sfx->PlayClip();
+    if (HyperAudioEvent* sfx = Register_sfx.Get()) sfx->PlayClip(GetEngine());
 }
 
 void Cashier::WaitForCashier(std::function<void()> WaitCallBack) {
