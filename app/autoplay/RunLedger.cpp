@@ -21,11 +21,6 @@ namespace {
 constexpr int kUnlockScanInterval = 6; // frames; an unlock is dated to a tenth of a second
 constexpr int kSettleFrames = 120;     // a world's saved things are back within two seconds
 
-uint64_t IdOf(const eng::Handleable& h) {
-    const eng::Handle handle = h.GetHandle();
-    return (static_cast<uint64_t>(handle.generation) << 32) | handle.index;
-}
-
 bool StartsWith(const std::string& s, const char* prefix) {
     return s.rfind(prefix, 0) == 0;
 }
