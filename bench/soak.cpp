@@ -19,9 +19,7 @@ namespace {
 int Usage(const std::string& why) {
     std::fprintf(stderr,
                  "soak: %s\nusage: soak [--hours N] [--reopen-every SECONDS] [--sample-every SECONDS] "
-                 "[--cross-after HOURS] "
-                 "[--seed N] "
-                 "[--content DIR] [--data-dir DIR]\n",
+                 "[--cross-after HOURS] [--seed N] [--content DIR] [--data-dir DIR]\n",
                  why.c_str());
     return 2;
 }

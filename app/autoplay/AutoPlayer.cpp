@@ -49,13 +49,18 @@ float Flat(glm::vec3 a, glm::vec3 b) {
     return glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z));
 }
 
-uint64_t IdOf(const eng::Handleable& h) {
-    const eng::Handle handle = h.GetHandle();
-    return (static_cast<uint64_t>(handle.generation) << 32) | handle.index;
-}
-
 game::PlayerController* ThePlayer(eng::Engine& engine) {
     return game::PlayerController::Instance(engine);
+}
+
+// Fish swim in the sea's areas; a tank's fish are for sale.
+bool IsSeaArea(const game::FishSpawner& area) {
+    return area.IsActiveAndEnabled() && !area.Object().GetComponent<game::Aquarium>();
+}
+
+// A pad standing open for payment.
+bool IsOnShow(const game::CashArea& pad) {
+    return pad.IsActiveAndEnabled() && !pad.Closed && pad.HasStarted();
 }
 
 // The remaining price a pad shows on its label; the full price when it shows none.
@@ -136,12 +141,12 @@ template <class T> const std::vector<T*>& AutoPlayer::Fixed(SceneWatch<T>& watch
     return watch.Fixed(engine_, frame_, kFixedThings);
 }
 
-// Fish swim in their sea areas (a tank's fish are for sale), so only those are searched.
+// Fish swim in their sea areas, so only those are searched.
 const std::vector<game::Fish*>& AutoPlayer::SeaFish() {
     return fish_.Under(engine_, frame_, kFishes, [this] {
         std::vector<game::FishSpawner*> areas;
         for (game::FishSpawner* s : Fixed(seaAreas_))
-            if (s->IsActiveAndEnabled() && !s->Object().GetComponent<game::Aquarium>()) areas.push_back(s);
+            if (IsSeaArea(*s)) areas.push_back(s);
         return areas;
     });
 }
@@ -273,7 +278,7 @@ bool AutoPlayer::ChoosePile(bool anyAmount) {
     const int32_t cash = ShownCash(engine_);
     int32_t cheapest = 0;
     for (game::CashArea* pad : Fixed(pads_)) {
-        if (!pad->IsActiveAndEnabled() || pad->Closed || !pad->HasStarted()) continue;
+        if (!IsOnShow(*pad)) continue;
         const int32_t price = ShownPrice(*pad);
         if (price > 0 && (cheapest == 0 || price < cheapest)) cheapest = price;
     }
@@ -304,7 +309,7 @@ bool AutoPlayer::ChoosePad() {
     const std::vector<game::CashArea*>& pads = Fixed(pads_);
     WatchPads(pads);
     for (game::CashArea* pad : pads) {
-        if (!pad->IsActiveAndEnabled() || pad->Closed || !pad->HasStarted()) continue;
+        if (!IsOnShow(*pad)) continue;
         const int32_t price = ShownPrice(*pad);
         const bool current = goal_ == Goal::Pad && targetId_ == IdOf(*pad) && cash > 0;
         if (price <= 0 || (!current && cash < price)) continue;
@@ -391,8 +396,7 @@ bool AutoPlayer::ChooseFish() {
     const game::FishSpawner* area = nullptr;
     float best = std::numeric_limits<float>::max();
     for (const game::FishSpawner* s : Fixed(seaAreas_)) {
-        if (!s->IsActiveAndEnabled() || s->Object().GetComponent<game::Aquarium>())
-            continue; // a tank's fish are for sale
+        if (!IsSeaArea(*s)) continue;
         const glm::vec3 centre = s->Object().Position();
         bool any = false;
         for (const game::Fish* f : fish)

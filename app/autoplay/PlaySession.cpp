@@ -21,11 +21,11 @@ PlaySession::PlaySession(PlaySessionConfig config) {
     auto& library = engine_->State<eng::ContentLibrary>();
     if (!scenes.Mount(config.contentDir))
         error_ = "the content folder " + config.contentDir.string() + " cannot be mounted";
+    // What the content reports, now and while worlds load, is the session's error.
+    auto note = [this](const std::string& line) { error_ += (error_.empty() ? "" : "\n") + line; };
     for (const std::string& line : library.Report().Lines())
-        error_ += (error_.empty() ? "" : "\n") + line;
-    library.Report().onLine = [this](const std::string& line) {
-        error_ += (error_.empty() ? "" : "\n") + line;
-    };
+        note(line);
+    library.Report().onLine = note;
     ledger_ = std::make_unique<RunLedger>(*engine_);
     if (config.steer) player_ = std::make_unique<AutoPlayer>(*engine_);
     if (ok()) scenes.LoadScene(game::LevelLoad::LoaderSceneIndex);

@@ -18,13 +18,9 @@ namespace app::autoplay {
 
 namespace {
 
-constexpr int kUnlockScanInterval = 6; // frames; an unlock is dated to a tenth of a second
-constexpr int kSettleFrames = 120;     // a world's saved things are back within two seconds
-
-uint64_t IdOf(const eng::Handleable& h) {
-    const eng::Handle handle = h.GetHandle();
-    return (static_cast<uint64_t>(handle.generation) << 32) | handle.index;
-}
+constexpr int kUnlockScanInterval = 6;  // frames; an unlock is dated to a tenth of a second
+constexpr int kSettleFrames = 120;      // a world's saved things are back within two seconds
+constexpr uint64_t kRescanFrames = 120; // tanks and pads the game adds are found within two seconds
 
 bool StartsWith(const std::string& s, const char* prefix) {
     return s.rfind(prefix, 0) == 0;
@@ -138,7 +134,7 @@ void RunLedger::CheckFish() {
     // Where caught fish can be: in the pack, in a tank (flying in included), in a buyer's hands,
     // or sold; the last two are what buyers took out of tanks.
     int64_t inTanks = 0;
-    for (const game::Aquarium* tank : tanks_.Get(engine_, figures_.frames, 120))
+    for (const game::Aquarium* tank : tanks_.Get(engine_, figures_.frames, kRescanFrames))
         if (tank->HasStarted()) inTanks += tank->FishCount();
     const int64_t taken = game::Customer_Buyer::Totals(engine_).FishTaken;
     const int64_t pack = player->InventoryItems;
@@ -171,7 +167,7 @@ void RunLedger::CheckFish() {
 }
 
 void RunLedger::WatchUnlocks() {
-    for (const game::CashArea* pad : pads_.Get(engine_, figures_.frames, 120)) {
+    for (const game::CashArea* pad : pads_.Get(engine_, figures_.frames, kRescanFrames)) {
         if (!pad->HasStarted()) continue;
         const uint64_t id = IdOf(*pad);
         auto it = padsSeen_.find(id);

@@ -11,6 +11,12 @@
 
 namespace app::autoplay {
 
+// A scene thing's handle as one number, to remember which one a choice or a count was about.
+inline uint64_t IdOf(const eng::Handleable& h) {
+    const eng::Handle handle = h.GetHandle();
+    return (static_cast<uint64_t>(handle.generation) << 32) | handle.index;
+}
+
 template <class T> class SceneWatch {
 public:
     explicit SceneWatch(bool includeInactive = false) : includeInactive_(includeInactive) {}

@@ -19,24 +19,13 @@
 #include "engine/prefs/SqlitePrefs.h"
 #include "engine/time/Clock.h"
 #include "game/core/LevelLoad.h"
+#include "tests/engine/prefs/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 using Store = std::map<std::string, nlohmann::json>; // key -> value, as the dump prints them
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        char name[] = "/tmp/rk-autoplay-kill-XXXXXX";
-        path = mkdtemp(name);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
 
 // The store as the program itself reads it; the dump's status is the store opening or not.
 int Dump(const fs::path& data, Store& out, std::string& err) {
@@ -200,7 +189,7 @@ TEST(AutoplayKill, KilledRunsLoseNothingCommittedAndTheGamePlaysOn) {
     if (const char* env = std::getenv("RK_KILL_ROUNDS")) rounds = std::max(1, std::atoi(env));
     const auto prices = PadPrices();
     ASSERT_FALSE(prices.empty()) << "no pads found in the content";
-    TempDir dir;
+    test::TempDir dir;
     const fs::path data = dir.path / "data";
     const fs::path gateStore = dir.path / "gate";
     const fs::path gateData = dir.path / "gate-run";

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,29 +10,11 @@
 #include "app/autoplay/RunLedger.h"
 #include "app/support/ChildProgram.h"
 #include "engine/prefs/Prefs.h"
+#include "tests/engine/prefs/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        char name[] = "/tmp/rk-autoplay-XXXXXX";
-        path = mkdtemp(name);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct Played {
     int status = -1;
@@ -51,7 +31,7 @@ Played Autoplay(const fs::path& data, const fs::path& report, const std::string&
     Played r;
     r.status = child.Wait(std::chrono::seconds(120));
     r.err = child.Stderr();
-    r.report = nlohmann::json::parse(ReadAll(report), nullptr, false);
+    r.report = nlohmann::json::parse(test::ReadAll(report), nullptr, false);
     return r;
 }
 
@@ -108,7 +88,7 @@ TEST(AutoplayStateHash, FollowsTheSavedGameAndNotTheClock) {
 // A short run of the real program writes every field of the report, and the same seed from the
 // same start writes the same report again.
 TEST(AutoplayReport, ARunWritesTheReportAndTheSameSeedRepeatsIt) {
-    TempDir dir;
+    test::TempDir dir;
     const Played first = Autoplay(dir.path / "one", dir.path / "one.json", "90", "3");
     ASSERT_EQ(first.status, 0) << first.err;
     ASSERT_TRUE(first.report.is_object()) << "no report";
@@ -129,7 +109,7 @@ TEST(AutoplayReport, ARunWritesTheReportAndTheSameSeedRepeatsIt) {
 
 // A report that cannot be written is a failed run, said once.
 TEST(AutoplayReport, AnUnwritableReportFailsTheRun) {
-    TempDir dir;
+    test::TempDir dir;
     fs::create_directories(dir.path / "data");
     const Played r = Autoplay(dir.path / "data", dir.path / "no-such-folder" / "r.json", "1", "1");
     EXPECT_EQ(r.status, 7);

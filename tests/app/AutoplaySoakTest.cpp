@@ -1,34 +1,27 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/autoplay/Soak.h"
+#include "tests/engine/prefs/TempDir.h"
 
 namespace {
 
 // A soak in a data folder of its own, removed afterwards; a session and a memory sample every
 // `every` simulated seconds.
 struct ShortSoak {
+    test::TempDir dir;
     app::autoplay::SoakOptions options;
-    std::filesystem::path dir;
     ShortSoak(double hours, double every) {
-        char name[] = "/tmp/rk-soak-test-XXXXXX";
-        dir = mkdtemp(name) ? name : "";
         options.hours = hours;
         options.reopenEvery = every;
         options.sampleEvery = every;
         options.contentDir = RK_TEST_CONTENT_DIR;
-        options.dataDir = dir;
-    }
-    ~ShortSoak() {
-        std::error_code ec;
-        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+        options.dataDir = dir.path;
     }
     app::autoplay::SoakResult Run() {
-        EXPECT_FALSE(dir.empty()) << "no data folder";
+        EXPECT_FALSE(dir.path.empty()) << "no data folder";
         return app::autoplay::RunSoak(options);
     }
 };

@@ -4,23 +4,16 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "app/support/ChildProgram.h"
+#include "tests/engine/prefs/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 fs::path GoldenDir() {
     return fs::path(RK_TEST_SOURCE_DIR) / "golden" / "reports";
@@ -41,8 +34,8 @@ TEST(AutoplayGolden, FixedSeedRunsWriteTheCheckedInReports) {
         const std::string file = entry.path().filename().string();
         if (!std::regex_match(file, m, name)) continue;
         SCOPED_TRACE(file);
-        char temp[] = "/tmp/rk-golden-XXXXXX";
-        const fs::path dir = mkdtemp(temp);
+        const test::TempDir temp;
+        const fs::path& dir = temp.path;
         const fs::path report = dir / "report.json";
         testsupport::ChildProgram child(testsupport::ProgramPath(),
                                         {"--headless", "--autoplay", "--seed", m[1].str(), "--seconds",
@@ -51,13 +44,12 @@ TEST(AutoplayGolden, FixedSeedRunsWriteTheCheckedInReports) {
                                         dir);
         const int status = child.Wait(std::chrono::seconds(300));
         EXPECT_EQ(status, 0) << child.Stderr();
-        const auto got = nlohmann::ordered_json::parse(ReadAll(report), nullptr, false);
-        fs::remove_all(dir);
+        const auto got = nlohmann::ordered_json::parse(test::ReadAll(report), nullptr, false);
         ASSERT_TRUE(got.is_object()) << "no report written";
         if (update) {
             std::ofstream(entry.path(), std::ios::binary | std::ios::trunc) << got.dump(2) << '\n';
         } else {
-            const auto want = nlohmann::ordered_json::parse(ReadAll(entry.path()), nullptr, false);
+            const auto want = nlohmann::ordered_json::parse(test::ReadAll(entry.path()), nullptr, false);
             EXPECT_EQ(got, want) << "the run now reports:\n"
                                  << got.dump(2)
                                  << "\nIf the change is meant, RK_UPDATE_GOLDEN=1 rewrites it.";
