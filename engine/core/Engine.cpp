@@ -449,9 +449,9 @@ void Engine::OnActiveChanged(GameObject& o) {
     const bool shouldBeActive = o.activeSelf_ && (!o.parent_ || o.parent_->activeInHierarchy_);
     if (shouldBeActive == o.activeInHierarchy_) return;
     CurrentScope current(*this);
-    if (shouldBeActive && !o.activeInHierarchy_)
+    if (shouldBeActive)
         Activate(o);
-    else if (!shouldBeActive && o.activeInHierarchy_)
+    else
         Deactivate(o);
 }
 

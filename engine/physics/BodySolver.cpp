@@ -103,10 +103,9 @@ void PhysicsWorldState::MoveBodies(float dt) {
             obstacles.clear();
             const int layer = shapeCollider->Layer();
             for (const uint32_t s : queryScratch)
-                if (world.LayersCollide(layer, statics[s].layer)) obstacles.push_back(&statics[s]);
+                if (LayersCollide(layer, statics[s].layer)) obstacles.push_back(&statics[s]);
             for (const Proxy& k : kinematicSolids)
-                if (k.body != body && world.LayersCollide(layer, k.layer) &&
-                    reach.Overlaps(k.collider->Bounds()))
+                if (k.body != body && LayersCollide(layer, k.layer) && reach.Overlaps(k.collider->Bounds()))
                     obstacles.push_back(&k);
             std::sort(obstacles.begin(), obstacles.end(),
                       [](const Proxy* a, const Proxy* b) { return a->collider->Id() < b->collider->Id(); });

@@ -69,8 +69,7 @@ void BroadphaseGrid::Update(std::vector<Aabb>& bounds, float cellSize) {
             continue;
         uint8_t kind = 2;
         if (geom::IsFinite(b)) {
-            const Range a{Coord(b.min.x), Coord(b.max.x), Coord(b.min.z), Coord(b.max.z)};
-            kind = (int64_t{a.x1} - a.x0 + 1) * (int64_t{a.z1} - a.z0 + 1) > kMaxCellsPerProxy ? 1 : 0;
+            kind = CellsOf(b).Cells() > kMaxCellsPerProxy ? 1 : 0;
         }
         if (kind != kind_[i]) {
             refile = true;
@@ -102,9 +101,8 @@ void BroadphaseGrid::Classify() {
             kind_[i] = 2;
             continue;
         }
-        const Range a = {Coord(b.min.x), Coord(b.max.x), Coord(b.min.z), Coord(b.max.z)};
-        const int64_t cells = (int64_t{a.x1} - a.x0 + 1) * (int64_t{a.z1} - a.z0 + 1);
-        if (cells > kMaxCellsPerProxy) {
+        const Range a = CellsOf(b);
+        if (a.Cells() > kMaxCellsPerProxy) {
             kind_[i] = 1;
             large_.push_back(static_cast<uint32_t>(i));
             continue;
@@ -124,7 +122,7 @@ void BroadphaseGrid::File() {
     for (size_t i = 0; i < n; ++i) {
         if (kind_[i] != 0) continue;
         const Range& r = ranges_[i];
-        total += static_cast<size_t>((int64_t{r.x1} - r.x0 + 1) * (int64_t{r.z1} - r.z0 + 1));
+        total += static_cast<size_t>(r.Cells());
         minX = std::min(minX, r.x0);
         minZ = std::min(minZ, r.z0);
         maxX = std::max(maxX, r.x1);
@@ -202,7 +200,7 @@ void BroadphaseGrid::Pairs(std::vector<std::pair<uint32_t, uint32_t>>& out) cons
     for (const uint32_t s : aside_) {
         scratch_.clear();
         const Aabb& b = bounds_[s];
-        QueryFiled(b, {Coord(b.min.x), Coord(b.max.x), Coord(b.min.z), Coord(b.max.z)}, scratch_);
+        QueryFiled(b, CellsOf(b), scratch_);
         for (const uint32_t p : scratch_)
             out.emplace_back(std::min(s, p), std::max(s, p));
     }
@@ -247,14 +245,13 @@ void BroadphaseGrid::QueryFiled(const Aabb& box, const Range& cells, std::vector
 
 void BroadphaseGrid::Query(const Aabb& box, std::vector<uint32_t>& out) const {
     if (!geom::IsFinite(box) || bounds_.empty()) return;
-    const int32_t x0 = Coord(box.min.x), x1 = Coord(box.max.x), z0 = Coord(box.min.z), z1 = Coord(box.max.z);
-    const int64_t cells = (int64_t{x1} - x0 + 1) * (int64_t{z1} - z0 + 1);
-    if (cells > kMaxQueryCells) {
+    const Range cells = CellsOf(box);
+    if (cells.Cells() > kMaxQueryCells) {
         for (uint32_t p = 0; p < bounds_.size(); ++p)
             if (kind_[p] != 2 && box.Overlaps(bounds_[p])) out.push_back(p);
         return;
     }
-    QueryFiled(box, {x0, x1, z0, z1}, out);
+    QueryFiled(box, cells, out);
     for (const uint32_t l : large_)
         if (box.Overlaps(bounds_[l])) out.push_back(l);
     for (const uint32_t s : aside_)

@@ -33,6 +33,7 @@ private:
     };
     struct Range {
         int32_t x0, x1, z0, z1;
+        int64_t Cells() const { return (int64_t{x1} - x0 + 1) * (int64_t{z1} - z0 + 1); }
     };
     // A filed proxy's cells as limits on bounds / cell: x0 <= v < x1 along x, the same along z.
     // Limits that nothing meets (NaN) for proxies outside the grid or too far out to compare.
@@ -40,6 +41,10 @@ private:
         float x0, x1, z0, z1;
     };
     int32_t Coord(float v) const;
+    // The cells `b` covers.
+    Range CellsOf(const Aabb& b) const {
+        return {Coord(b.min.x), Coord(b.max.x), Coord(b.min.z), Coord(b.max.z)};
+    }
     static uint64_t Key(int32_t x, int32_t z);
     uint32_t Bucket(int32_t x, int32_t z) const;
     bool InDenseRange(int32_t x, int32_t z) const;

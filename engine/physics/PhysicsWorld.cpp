@@ -371,8 +371,7 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
 }
 
 bool PhysicsWorld::LayersCollide(int a, int b) const {
-    if (a < 0 || a >= 32 || b < 0 || b >= 32) return true;
-    return (impl_->ignoreLayers[a] & LayerBit(b)) == 0;
+    return impl_->LayersCollide(a, b);
 }
 
 std::vector<Collider*> PhysicsWorld::Colliders() const {

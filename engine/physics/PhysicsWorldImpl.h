@@ -60,6 +60,12 @@ struct PhysicsWorldState {
     uint32_t nextColliderId = 1;
     uint32_t nextBodyId = 1;
     uint32_t ignoreLayers[32] = {};
+    // Whether colliders on layers `a` and `b` meet; a layer outside 0..31 meets every layer. Inline,
+    // as pairing asks it for every candidate pair.
+    bool LayersCollide(int a, int b) const {
+        if (a < 0 || a >= 32 || b < 0 || b >= 32) return true;
+        return (ignoreLayers[a] & LayerBit(b)) == 0;
+    }
 
     // Switched on since the last sync: queries read their shapes afresh, so a collider set up
     // right after it was added is seen as set up.

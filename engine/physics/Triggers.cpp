@@ -48,9 +48,7 @@ bool PhysicsWorldState::ShouldPair(const Proxy& a, const Proxy& b) const {
         // A trigger meets solid scenery only through a body; two triggers always meet.
         if (a.trigger != b.trigger) return false;
     }
-    // The layer matrix, read here rather than through the world's call: this runs for every pair.
-    if (a.layer < 0 || a.layer >= 32 || b.layer < 0 || b.layer >= 32) return true;
-    return (ignoreLayers[a.layer] & LayerBit(b.layer)) == 0;
+    return LayersCollide(a.layer, b.layer);
 }
 
 void PhysicsWorldState::FindTriggerPairs() {

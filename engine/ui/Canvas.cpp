@@ -37,6 +37,7 @@ glm::vec2 Canvas::ScreenSize() const {
 
 float Canvas::ScaleFactor() const {
     if (!IsScreenSpace()) return 1.0f;
+    auto usable = [](float s) { return std::isfinite(s) && s > kMinScale ? s : kMinScale; };
     float s = scaleFactor;
     if (scaleMode == CanvasScaleMode::ScaleWithScreenSize) {
         if (referenceSize.x <= 0.0f || referenceSize.y <= 0.0f) return 1.0f;
@@ -50,11 +51,10 @@ float Canvas::ScaleFactor() const {
         const glm::vec2 ratio = screen / referenceSize;
         const float t = std::isnan(matchWidthOrHeight) ? 0.0f : std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
         s = std::exp2(std::log2(ratio.x) * (1.0f - t) + std::log2(ratio.y) * t);
-        m = {true, screen, referenceSize, matchWidthOrHeight,
-             std::isfinite(s) && s > kMinScale ? s : kMinScale};
+        m = {true, screen, referenceSize, matchWidthOrHeight, usable(s)};
         return m.result;
     }
-    return std::isfinite(s) && s > kMinScale ? s : kMinScale;
+    return usable(s);
 }
 
 glm::vec2 Canvas::Size() const {

@@ -8,6 +8,34 @@
 
 using namespace eng;
 
+namespace {
+
+using PairSet = std::set<std::pair<uint32_t, uint32_t>>;
+
+PairSet BruteForcePairs(const std::vector<Aabb>& boxes) {
+    PairSet pairs;
+    for (uint32_t i = 0; i < boxes.size(); ++i)
+        for (uint32_t j = i + 1; j < boxes.size(); ++j)
+            if (boxes[i].Overlaps(boxes[j])) pairs.insert({i, j});
+    return pairs;
+}
+
+std::vector<uint32_t> BruteForceQuery(const std::vector<Aabb>& boxes, const Aabb& query) {
+    std::vector<uint32_t> hits;
+    for (uint32_t i = 0; i < boxes.size(); ++i)
+        if (query.Overlaps(boxes[i])) hits.push_back(i);
+    return hits;
+}
+
+std::vector<uint32_t> SortedQuery(const BroadphaseGrid& grid, const Aabb& query) {
+    std::vector<uint32_t> hits;
+    grid.Query(query, hits);
+    std::sort(hits.begin(), hits.end());
+    return hits;
+}
+
+} // namespace
+
 TEST(BroadphaseGrid, PairsAndQueriesMatchABruteForceCheck) {
     std::mt19937 rng(12345);
     std::uniform_real_distribution<float> pos(-50.0f, 50.0f), size(0.1f, 6.0f);
@@ -20,10 +48,7 @@ TEST(BroadphaseGrid, PairsAndQueriesMatchABruteForceCheck) {
     boxes.push_back({glm::vec3(-60), glm::vec3(60)});               // larger than the grid takes
     boxes.push_back({glm::vec3(-40, -1, -2), glm::vec3(40, 1, 2)}); // a long one
     boxes.push_back({glm::vec3(NAN), glm::vec3(NAN)});              // never overlaps anything
-    std::set<std::pair<uint32_t, uint32_t>> expected;
-    for (uint32_t i = 0; i < boxes.size(); ++i)
-        for (uint32_t j = i + 1; j < boxes.size(); ++j)
-            if (boxes[i].Overlaps(boxes[j])) expected.insert({i, j});
+    const PairSet expected = BruteForcePairs(boxes);
 
     for (const float cell : {0.5f, 4.0f, 30.0f}) {
         BroadphaseGrid grid;
@@ -31,7 +56,7 @@ TEST(BroadphaseGrid, PairsAndQueriesMatchABruteForceCheck) {
         grid.Build(input, cell);
         std::vector<std::pair<uint32_t, uint32_t>> found;
         grid.Pairs(found);
-        const std::set<std::pair<uint32_t, uint32_t>> unique(found.begin(), found.end());
+        const PairSet unique(found.begin(), found.end());
         EXPECT_EQ(unique.size(), found.size()) << "each pair once, cell " << cell;
         EXPECT_EQ(unique, expected) << "cell " << cell;
 
@@ -39,13 +64,8 @@ TEST(BroadphaseGrid, PairsAndQueriesMatchABruteForceCheck) {
         // edge of two.
         for (const Aabb& query : {Aabb{{-5, -5, -5}, {7, 5, 3}}, Aabb{{12.5f, -1, 12.5f}, {13.5f, 1, 13.5f}},
                                   Aabb{{-0.2f, -1, 20.1f}, {0.2f, 1, 20.4f}}}) {
-            std::vector<uint32_t> hits;
-            grid.Query(query, hits);
-            std::sort(hits.begin(), hits.end());
-            std::vector<uint32_t> want;
-            for (uint32_t i = 0; i < boxes.size(); ++i)
-                if (query.Overlaps(boxes[i])) want.push_back(i);
-            EXPECT_EQ(hits, want) << "cell " << cell << ", query at " << query.min.x << ", " << query.min.z;
+            EXPECT_EQ(SortedQuery(grid, query), BruteForceQuery(boxes, query))
+                << "cell " << cell << ", query at " << query.min.x << ", " << query.min.z;
         }
     }
 }
@@ -86,14 +106,9 @@ TEST(BroadphaseGrid, UpdatedGridMatchesABruteForceCheckAsBoxesMove) {
             }
             if (frame >= 20 && frame < 30) boxes[5] = {glm::vec3(-80), glm::vec3(80)};
             if (frame >= 25 && frame < 40) boxes[6] = {glm::vec3(NAN), glm::vec3(NAN)};
-            std::set<std::pair<uint32_t, uint32_t>> expected;
-            for (uint32_t i = 0; i < boxes.size(); ++i)
-                for (uint32_t j = i + 1; j < boxes.size(); ++j)
-                    if (boxes[i].Overlaps(boxes[j])) expected.insert({i, j});
+            const PairSet expected = BruteForcePairs(boxes);
             const Aabb query{centre[1] - glm::vec3(6), centre[1] + glm::vec3(6)};
-            std::vector<uint32_t> want;
-            for (uint32_t i = 0; i < boxes.size(); ++i)
-                if (query.Overlaps(boxes[i])) want.push_back(i);
+            const std::vector<uint32_t> want = BruteForceQuery(boxes, query);
 
             std::vector<Aabb> input = boxes;
             if (frame == 0)
@@ -102,13 +117,10 @@ TEST(BroadphaseGrid, UpdatedGridMatchesABruteForceCheckAsBoxesMove) {
                 grid.Update(input, 4.0f);
             std::vector<std::pair<uint32_t, uint32_t>> found;
             grid.Pairs(found);
-            const std::set<std::pair<uint32_t, uint32_t>> unique(found.begin(), found.end());
+            const PairSet unique(found.begin(), found.end());
             ASSERT_EQ(unique.size(), found.size()) << "each pair once, frame " << frame;
             ASSERT_EQ(unique, expected) << "frame " << frame;
-            std::vector<uint32_t> hits;
-            grid.Query(query, hits);
-            std::sort(hits.begin(), hits.end());
-            ASSERT_EQ(hits, want) << "frame " << frame;
+            ASSERT_EQ(SortedQuery(grid, query), want) << "frame " << frame;
         }
     }
 }
