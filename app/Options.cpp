@@ -25,6 +25,9 @@ template <class T> bool ParseInt(const std::string& s, T min, T max, T& out) {
 
 constexpr double kMinSeconds = 0.01; // less than a frame is no run
 constexpr double kMaxSeconds = 1e7;
+// A headless frame from 1/250 s to 1/10 s, the range of frame rates a phone shows.
+constexpr double kMinFrameTime = 0.004;
+constexpr double kMaxFrameTime = 0.1;
 
 } // namespace
 
@@ -56,6 +59,8 @@ std::string UsageText() {
     return "usage: reefkeeper [options]\n"
            "  --headless             run without a window, as fast as possible\n"
            "  --seconds N            simulated seconds to play, 0.01 to 10000000 (headless default 30)\n"
+           "  --frame-time S         headless: simulated seconds per frame, 0.004 to 0.1 (default\n"
+           "                         1/60); physics keeps 1/60 s steps, as a slower phone does\n"
            "  --seed N               seed of the game's random source (default 1)\n"
            "  --data-dir DIR         where the save store and logs live\n"
            "  --remote-config FILE   JSON object of remote tunables\n"
@@ -102,6 +107,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--seconds") {
             if (!hasValue || !ParseDecimal(v, kMinSeconds, kMaxSeconds, o.seconds))
                 return fail("a plain decimal number of seconds from 0.01 to 10000000");
+            ++i;
+        } else if (a == "--frame-time") {
+            if (!hasValue || !ParseDecimal(v, kMinFrameTime, kMaxFrameTime, o.frameTime))
+                return fail("a plain decimal number of seconds from 0.004 to 0.1");
             ++i;
         } else if (a == "--seed") {
             if (!hasValue || !ParseInt<uint64_t>(v, 0, UINT64_MAX, o.seed))

@@ -14,6 +14,7 @@ struct Options {
     bool dumpPrefs = false;
     bool checkContent = false; // load every scene and template, print the reports, exit
     double seconds = 0.0;      // 0: until the window closes (headless: a default of 30 s)
+    double frameTime = 0.0;    // headless seconds per frame; 0: 1/60 (physics steps are 1/60 s)
     uint64_t seed = 1;
     std::string dataDir;      // empty: the user's data directory
     std::string remoteConfig; // optional JSON file of remote tunables

@@ -100,6 +100,9 @@ int RunSession(const Options& options, const std::filesystem::path& dataDir,
         std::fflush(stdout);
     });
 
+    // A headless frame of another length plays as a phone at that frame rate does: physics keeps
+    // its step of 1/60 s and takes as many steps as the frame holds.
+    const float frameTime = options.frameTime > 0 ? static_cast<float>(options.frameTime) : kHeadlessFrame;
     eng::EngineConfig config;
     config.seed = options.seed;
     config.fixedStep = kHeadlessFrame;
@@ -194,16 +197,16 @@ int RunSession(const Options& options, const std::filesystem::path& dataDir,
     }
 
     const double seconds = options.seconds > 0 ? options.seconds : 30.0;
-    const auto frames = static_cast<long long>(seconds / kHeadlessFrame + 0.5);
+    const auto frames = std::max(1LL, static_cast<long long>(seconds / frameTime + 0.5));
     long long frame = 0;
     for (; frame < frames && !eng::QuitSignal::Requested() && !watch.broken; ++frame)
-        engine.Step(kHeadlessFrame);
+        engine.Step(frameTime);
     if (eng::QuitSignal::Requested()) std::printf("quit requested\n");
 
     engine.SendAppQuit();
     quiet = true; // the hub has saved at quit; this only makes sure nothing is left pending
     const int status = FinalSave(engine);
-    std::printf("quit after %.1f s of play\n", static_cast<double>(frame) * kHeadlessFrame);
+    std::printf("quit after %.1f s of play\n", static_cast<double>(frame) * frameTime);
     if (contentBroken) {
         eng::QuitSignal::Clear();
         std::fprintf(stderr, "reefkeeper: stopped: content failed to load during the run\n");

@@ -3,7 +3,7 @@
 // status 1 on a broken check, a store that fails, or memory that grows (docs/testing.md).
 //
 //   soak [--hours 24] [--reopen-every 3600] [--sample-every 3600] [--cross-after HOURS] [--seed 1]
-//        [--content DIR] [--data-dir DIR]
+//        [--frame-time 0.016667] [--content DIR] [--data-dir DIR]
 // The player keeps to world 1 until the last session (or the session starting at --cross-after
 // hours), which walks through the gate once it is open.
 #include <cstdio>
@@ -19,7 +19,7 @@ namespace {
 int Usage(const std::string& why) {
     std::fprintf(stderr,
                  "soak: %s\nusage: soak [--hours N] [--reopen-every SECONDS] [--sample-every SECONDS] "
-                 "[--cross-after HOURS] [--seed N] [--content DIR] [--data-dir DIR]\n",
+                 "[--cross-after HOURS] [--seed N] [--frame-time SECONDS] [--content DIR] [--data-dir DIR]\n",
                  why.c_str());
     return 2;
 }
@@ -44,6 +44,10 @@ int main(int argc, char** argv) {
         } else if (a == "--cross-after") {
             if (!app::ParseDecimal(v, 0.0, 1000.0, o.crossAfterHours))
                 return Usage("--cross-after needs 0 to 1000");
+        } else if (a == "--frame-time") {
+            double frame = 0.0;
+            if (!app::ParseDecimal(v, 0.004, 0.1, frame)) return Usage("--frame-time needs 0.004 to 0.1");
+            o.frame = static_cast<float>(frame);
         } else if (a == "--seed") {
             if (!app::ParseWholeNumber(v, 0, UINT64_MAX, o.seed)) return Usage("--seed needs a whole number");
         } else if (a == "--content") {

@@ -1,5 +1,7 @@
 #include "app/autoplay/PlaySession.h"
 
+#include <cmath>
+
 #include "app/EngineBindings.h"
 #include "app/Registrations.h"
 #include "engine/content/ContentLibrary.h"
@@ -9,9 +11,10 @@
 namespace app::autoplay {
 
 PlaySession::PlaySession(PlaySessionConfig config) {
+    if (config.frame > 0.0f && std::isfinite(config.frame)) frame_ = config.frame;
     eng::EngineConfig ec;
     ec.seed = config.seed;
-    ec.fixedStep = kFrame;
+    ec.fixedStep = kFrame; // physics keeps a phone's step whatever the frame
     ec.prefs = std::move(config.prefs);
     ec.clock = std::move(config.clock);
     engine_ = std::make_unique<eng::Engine>(std::move(ec));
@@ -38,10 +41,10 @@ PlaySession::~PlaySession() {
 }
 
 uint64_t PlaySession::Play(double seconds) {
-    const auto frames = static_cast<uint64_t>(seconds / kFrame + 0.5);
+    const auto frames = static_cast<uint64_t>(seconds / frame_ + 0.5);
     uint64_t played = 0;
     for (; played < frames && ledger_->Failure().empty() && ok(); ++played)
-        engine_->Step(kFrame);
+        engine_->Step(frame_);
     return played;
 }
 

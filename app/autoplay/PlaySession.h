@@ -18,11 +18,14 @@ struct PlaySessionConfig {
     std::unique_ptr<eng::Clock> clock; // a manual clock when absent
     std::filesystem::path contentDir;
     bool steer = true; // false: only the books, nobody plays
+    // Simulated seconds per frame (the program's --frame-time). Physics steps stay 1/60 s, so a
+    // longer frame plays as a phone at a lower frame rate does: several steps in one frame.
+    float frame = 1.0f / 60.0f;
 };
 
 class PlaySession {
 public:
-    static constexpr float kFrame = 1.0f / 60.0f;
+    static constexpr float kFrame = 1.0f / 60.0f; // the frame of a phone at 60 Hz, the default
 
     // Check ok() afterwards: false with `error` set when the content cannot be mounted or reports
     // a problem.
@@ -35,9 +38,10 @@ public:
     RunLedger& ledger() { return *ledger_; }
     AutoPlayer* player() { return player_.get(); }
 
-    // Plays `seconds` of simulated time in frames of 1/60 s, stopping early when a check breaks.
-    // Returns the frames played.
+    // Plays `seconds` of simulated time in frames of frame() seconds, stopping early when a check
+    // breaks. Returns the frames played.
     uint64_t Play(double seconds);
+    float frame() const { return frame_; }
     // Ends the session the way a quit does: the game is told, then the store commits.
     bool Quit();
 
@@ -46,6 +50,7 @@ private:
     std::unique_ptr<RunLedger> ledger_;
     std::unique_ptr<AutoPlayer> player_;
     std::string error_;
+    float frame_ = kFrame;
 };
 
 } // namespace app::autoplay

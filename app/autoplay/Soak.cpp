@@ -103,7 +103,7 @@ SoakResult RunSoak(const SoakOptions& options) {
     };
     double nextSample = sampleEvery;
     // Frames are whole, so a stretch ends within half a frame of where it was asked to.
-    const double slack = PlaySession::kFrame / 2.0;
+    const double slack = options.frame / 2.0;
     while (result.playedSeconds < total - slack) {
         const double sessionEnd = std::min(result.playedSeconds + options.reopenEvery, total);
         bool saved = false;
@@ -111,6 +111,7 @@ SoakResult RunSoak(const SoakOptions& options) {
         {
             PlaySessionConfig config;
             config.seed = options.seed + static_cast<uint64_t>(result.sessions);
+            config.frame = options.frame;
             auto prefs = std::make_unique<eng::SqlitePrefs>(store);
             if (prefs->GetOpenResult() == eng::SqlitePrefs::OpenResult::Unreadable)
                 return fail("the store cannot be read after " + std::to_string(result.sessions) +
@@ -131,7 +132,7 @@ SoakResult RunSoak(const SoakOptions& options) {
             while (!stopped && result.playedSeconds < sessionEnd - slack) {
                 const double target = std::min(sessionEnd, nextSample);
                 const double played =
-                    static_cast<double>(session.Play(target - result.playedSeconds)) * PlaySession::kFrame;
+                    static_cast<double>(session.Play(target - result.playedSeconds)) * session.frame();
                 result.playedSeconds += played;
                 now = now.AddSeconds(played);
                 stopped = played == 0.0 || !session.ledger().Failure().empty();

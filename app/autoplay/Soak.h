@@ -23,6 +23,7 @@ struct SoakOptions {
     // earlier ones keep to their world. Below 0: only the last session, so a day is played in
     // world 1 and ends with a world change.
     double crossAfterHours = -1.0;
+    float frame = 1.0f / 60.0f; // simulated seconds per frame (physics steps stay 1/60 s)
     std::filesystem::path contentDir;
     std::filesystem::path dataDir;                    // where the store lives
     std::function<void(const std::string&)> progress; // one line per sample and per session

@@ -23,11 +23,11 @@ struct Played {
 };
 
 Played Autoplay(const fs::path& data, const fs::path& report, const std::string& seconds,
-                const std::string& seed) {
-    testsupport::ChildProgram child(testsupport::ProgramPath(),
-                                    {"--headless", "--autoplay", "--seconds", seconds, "--seed", seed,
-                                     "--data-dir", data.string(), "--report", report.string()},
-                                    data.parent_path());
+                const std::string& seed, const std::vector<std::string>& more = {}) {
+    std::vector<std::string> args{"--headless", "--autoplay", "--seconds",   seconds,    "--seed",
+                                  seed,         "--data-dir", data.string(), "--report", report.string()};
+    args.insert(args.end(), more.begin(), more.end());
+    testsupport::ChildProgram child(testsupport::ProgramPath(), args, data.parent_path());
     Played r;
     r.status = child.Wait(std::chrono::seconds(120));
     r.err = child.Stderr();
@@ -103,6 +103,25 @@ TEST(AutoplayReport, ARunWritesTheReportAndTheSameSeedRepeatsIt) {
               100 + first.report["cash_earned"].get<int64_t>() - first.report["cash_spent"].get<int64_t>());
 
     const Played second = Autoplay(dir.path / "two", dir.path / "two.json", "90", "3");
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.report, first.report);
+}
+
+// Frames of 1/20 s play as a phone at 20 frames a second: physics keeps its 1/60 s steps, so the
+// player still catches, pours and unlocks, the books still balance, and the run repeats.
+TEST(AutoplayReport, ALongerFrameIsAPhoneAtALowerFrameRate) {
+    test::TempDir dir;
+    const Played first =
+        Autoplay(dir.path / "one", dir.path / "one.json", "90", "3", {"--frame-time", "0.05"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_TRUE(first.report.is_object()) << "no report";
+    EXPECT_EQ(first.report["frames"], 90 * 20);
+    EXPECT_GE(first.report["spots_unlocked"].get<int>(), 1) << first.report.dump();
+    EXPECT_GE(first.report["fish_poured"].get<int>(), 1) << first.report.dump();
+    EXPECT_EQ(first.report["cash"].get<int64_t>(),
+              100 + first.report["cash_earned"].get<int64_t>() - first.report["cash_spent"].get<int64_t>());
+    const Played second =
+        Autoplay(dir.path / "two", dir.path / "two.json", "90", "3", {"--frame-time", "0.05"});
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(second.report, first.report);
 }

@@ -79,14 +79,22 @@ TEST(ProgramOptions, NumbersArePlainDecimalsInASaneRange) {
         {{"--size", "0x40x64"}, false},
         {{"--shadows", "off"}, true},
         {{"--shadows", "maybe"}, false},
+        {{"--frame-time", "0.05"}, true},
+        {{"--frame-time", "0.004"}, true},
+        {{"--frame-time", "0.1"}, true},
+        {{"--frame-time", "0.003"}, false},
+        {{"--frame-time", "0.11"}, false},
+        {{"--frame-time", "0"}, false},
+        {{"--frame-time", "1/60"}, false},
     };
     for (const auto& c : cases) {
         const auto r = ParseOptions(c.args);
         EXPECT_EQ(r.options.has_value(), c.accepted) << c.args[0] << " '" << c.args[1] << "': " << r.error;
     }
-    const auto r = ParseOptions({"--seconds", "0.25", "--shadows", "off"});
+    const auto r = ParseOptions({"--seconds", "0.25", "--shadows", "off", "--frame-time", "0.05"});
     ASSERT_TRUE(r.options);
     EXPECT_DOUBLE_EQ(r.options->seconds, 0.25);
+    EXPECT_DOUBLE_EQ(r.options->frameTime, 0.05);
     EXPECT_EQ(r.options->shadows, false);
 }
 
