@@ -2,12 +2,14 @@
 
 #include "engine/content/Registry.h"
 #include "game/worlds/WorldSwitch.h"
+#include "game/worlds/WorldTravel.h"
 
 namespace game {
 
 void RegisterWorlds(eng::Registry& r) {
     using eng::CallArg;
     r.Register<WorldSwitch>();
+    r.Register<WorldTravel>();
     r.RegisterOp<WorldSwitch>("OnLocked", [](WorldSwitch& c, const CallArg&) { c.OnLocked(); });
     r.RegisterOp<WorldSwitch>("HideLock", [](WorldSwitch& c, const CallArg&) { c.HideLock(); });
     r.RegisterOp<WorldSwitch>("TriggerActive",
