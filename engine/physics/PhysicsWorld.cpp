@@ -40,9 +40,9 @@ void PhysicsWorld::Add(Collider& c) {
     if (c.id_ == 0) c.id_ = s.nextColliderId++;
     c.slot_ = static_cast<int32_t>(s.colliders.size());
     s.colliders.push_back(&c);
+    s.syncs.emplace_back();
     c.body_ = s.FindBody(c.Object());
     c.shape_ = c.CurrentShape();
-    c.sync_ = {};
     s.fresh.push_back(c.GetHandle());
     ++colliderSetVersion_;
 }
@@ -54,6 +54,8 @@ void PhysicsWorld::Remove(Collider& c) {
     s.colliders[slot] = s.colliders.back();
     s.colliders[slot]->slot_ = static_cast<int32_t>(slot);
     s.colliders.pop_back();
+    s.syncs[slot] = s.syncs.back();
+    s.syncs.pop_back();
     c.slot_ = -1;
     s.EndContacts(c);
     ++colliderSetVersion_;
@@ -144,12 +146,13 @@ void PhysicsWorldState::FrameEnd() {
 
 void PhysicsWorldState::SyncAll(bool retire) {
     gone.clear();
-    for (Collider* c : colliders) {
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        Collider* c = colliders[i];
         if (retire && c->IsDestroyed()) {
             gone.push_back(c);
             continue;
         }
-        Sync(*c);
+        Sync(*c, syncs[i]);
     }
     // Destruction requested since the last step takes effect now (see FrameEnd).
     for (Collider* c : gone)
@@ -157,9 +160,8 @@ void PhysicsWorldState::SyncAll(bool retire) {
     fresh.clear();
 }
 
-void PhysicsWorldState::Sync(Collider& c) {
+void PhysicsWorldState::Sync(Collider& c, ColliderSync& k) {
     const GameObject& o = c.Object();
-    Collider::SyncState& k = c.sync_;
     // Static scenery is the most and rarely moves: its object's own transform version (which
     // moves with its local values, any ancestor's and a new parent) and the collider's own values
     // settle it without reading the chain above.
@@ -197,7 +199,7 @@ void PhysicsWorldState::Sync(Collider& c) {
     const bool inputsSame = inputs == k.inputs;
     const bool turnedOrScaled = !parentSame || rotation != k.rotation || scale != k.localScale;
     if (!turnedOrScaled && position == k.position && inputsSame) {
-        RecordObjectVersion(c);
+        RecordObjectVersion(c, k);
         return;
     }
     geom::Frame& f = k.frame;
@@ -241,20 +243,20 @@ void PhysicsWorldState::Sync(Collider& c) {
         c.shape_ = c.ComputeShape(f);
     }
     if (!inputsSame) k.inputs = inputs;
-    RecordObjectVersion(c);
+    RecordObjectVersion(c, k);
 }
 
-void PhysicsWorldState::RecordObjectVersion(Collider& c) {
+void PhysicsWorldState::RecordObjectVersion(const Collider& c, ColliderSync& k) {
     // Reading the version brings the object's world values up to date, so any change after this
     // moves it.
-    if (c.sync_.isStatic) c.sync_.objectVersion = c.Object().TransformVersion();
+    if (k.isStatic) k.objectVersion = c.Object().TransformVersion();
 }
 
 void PhysicsWorldState::SyncFresh() {
     for (const Handle h : fresh)
         if (auto* c = dynamic_cast<Collider*>(engine.Resolve(h)); c && c->slot_ >= 0) {
             c->shape_ = c->CurrentShape();
-            c->sync_.valid = false;
+            syncs[static_cast<size_t>(c->slot_)].valid = false;
         }
     fresh.clear();
 }
@@ -272,10 +274,11 @@ void PhysicsWorldState::Classify() {
         moving.clear();
         kinematicSolids.clear();
         bodyColliders.assign(bodies.size(), {});
-        for (Collider* c : colliders) {
+        for (size_t i = 0; i < colliders.size(); ++i) {
+            Collider* c = colliders[i];
             const Proxy p{c, c->body_, &c->Object(), c->Layer(), c->isTrigger};
-            c->sync_.isStatic = !p.trigger && !p.body;
-            if (c->sync_.isStatic)
+            syncs[i].isStatic = !p.trigger && !p.body;
+            if (syncs[i].isStatic)
                 statics.push_back(p);
             else
                 moving.push_back(p);

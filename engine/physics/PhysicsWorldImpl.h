@@ -45,6 +45,30 @@ struct Proxy {
     bool trigger;
 };
 
+// What the world last derived a registered collider's shape and attachment from; a step recomputes
+// only what changed (see PhysicsWorldState::Sync). Kept by the world in slot order beside its
+// colliders, so the step reads them as one stream instead of from every collider's memory.
+struct ColliderSync {
+    geom::Frame frame;           // the placement the shape was made for
+    glm::vec3 parentMatrix[4]{}; // the parent's world matrix then (its columns, bottom row left out)
+    // What the world transform is made of: the object's local values, and the parent (and its
+    // transform version).
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale{1.0f};
+    Handle parent;
+    uint64_t parentVersion = 0;
+    uint64_t bodies = 0;
+    uint64_t objectVersion = 0; // the object's transform version when last read (statics only)
+    Collider::ShapeInputs inputs;
+    // The step's classification of the collider, as last seen.
+    int layer = 0;
+    bool valid = false; // false: nothing derived yet
+    bool trigger = false;
+    bool kinematic = false;
+    bool isStatic = false;
+};
+
 inline uint64_t PairKey(uint32_t a, uint32_t b) {
     return a < b ? (uint64_t{a} << 32) | b : (uint64_t{b} << 32) | a;
 }
@@ -55,6 +79,7 @@ struct PhysicsWorldState {
     Engine& engine;
     PhysicsWorld& world;
     std::vector<Collider*> colliders; // registered; Collider::slot_ is the index
+    std::vector<ColliderSync> syncs;  // by slot, moved along with `colliders`
     std::vector<Rigidbody*> bodies;   // registered, in id order
     std::vector<std::pair<const GameObject*, Rigidbody*>> bodyByObject; // sorted by object address
     uint32_t nextColliderId = 1;
@@ -101,8 +126,8 @@ struct PhysicsWorldState {
     // PhysicsWorld.cpp
     Rigidbody* FindBody(const GameObject& object) const;
     void SyncAll(bool retire);
-    void Sync(Collider& c);
-    void RecordObjectVersion(Collider& c);
+    void Sync(Collider& c, ColliderSync& k);
+    static void RecordObjectVersion(const Collider& c, ColliderSync& k);
     void SyncFresh();
     void Classify();
     void RetireDestroyed();
@@ -111,7 +136,7 @@ struct PhysicsWorldState {
     // BodySolver.cpp
     void MoveBodies(float dt);
     // Where a kinematic body's object is now, given its attached colliders.
-    static glm::vec3 KinematicPosition(const GameObject& object, const std::vector<Collider*>& attached);
+    glm::vec3 KinematicPosition(const GameObject& object, const std::vector<Collider*>& attached) const;
 
     // Triggers.cpp
     bool ShouldPair(const Proxy& a, const Proxy& b) const;
