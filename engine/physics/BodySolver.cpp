@@ -34,8 +34,8 @@ glm::vec3 PhysicsWorldState::KinematicPosition(const GameObject& object,
                                                const std::vector<Collider*>& attached) const {
     for (const Collider* c : attached) {
         if (&c->Object() != &object || c->slot_ < 0) continue;
-        const ColliderSync& k = syncs[static_cast<size_t>(c->slot_)];
-        if (k.valid) return k.frame.origin;
+        const auto slot = static_cast<size_t>(c->slot_);
+        if (syncs[slot].valid) return placements[slot].frame.origin;
     }
     return object.Position();
 }

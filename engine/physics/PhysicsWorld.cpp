@@ -41,6 +41,7 @@ void PhysicsWorld::Add(Collider& c) {
     c.slot_ = static_cast<int32_t>(s.colliders.size());
     s.colliders.push_back(&c);
     s.syncs.emplace_back();
+    s.placements.emplace_back();
     c.body_ = s.FindBody(c.Object());
     c.shape_ = c.CurrentShape();
     s.fresh.push_back(c.GetHandle());
@@ -56,6 +57,8 @@ void PhysicsWorld::Remove(Collider& c) {
     s.colliders.pop_back();
     s.syncs[slot] = s.syncs.back();
     s.syncs.pop_back();
+    s.placements[slot] = s.placements.back();
+    s.placements.pop_back();
     c.slot_ = -1;
     s.EndContacts(c);
     ++colliderSetVersion_;
@@ -152,7 +155,7 @@ void PhysicsWorldState::SyncAll(bool retire) {
             gone.push_back(c);
             continue;
         }
-        Sync(*c, syncs[i]);
+        Sync(*c, syncs[i], placements[i]);
     }
     // Destruction requested since the last step takes effect now (see FrameEnd).
     for (Collider* c : gone)
@@ -160,7 +163,7 @@ void PhysicsWorldState::SyncAll(bool retire) {
     fresh.clear();
 }
 
-void PhysicsWorldState::Sync(Collider& c, ColliderSync& k) {
+void PhysicsWorldState::Sync(Collider& c, ColliderSync& k, ColliderPlacement& p) {
     const GameObject& o = c.Object();
     // Static scenery is the most and rarely moves: its object's own transform version (which
     // moves with its local values, any ancestor's and a new parent) and the collider's own values
@@ -175,7 +178,7 @@ void PhysicsWorldState::Sync(Collider& c, ColliderSync& k) {
     const GameObject* parent = o.Parent();
     const Handle parentHandle = parent ? parent->GetHandle() : Handle{};
     const uint64_t parentVersion = parent ? parent->TransformVersion() : 0;
-    const bool parentSame = k.valid && k.parent == parentHandle && k.parentVersion == parentVersion;
+    const bool parentSame = k.valid && p.parent == parentHandle && p.parentVersion == parentVersion;
     // The attachment depends on the chain of parents and on which bodies are switched on.
     if (!parentSame || k.bodies != bodiesVersion) {
         Rigidbody* body = FindBody(o);
@@ -197,13 +200,13 @@ void PhysicsWorldState::Sync(Collider& c, ColliderSync& k) {
     const glm::vec3& scale = o.LocalScale();
     const Collider::ShapeInputs inputs = c.Inputs();
     const bool inputsSame = inputs == k.inputs;
-    const bool turnedOrScaled = !parentSame || rotation != k.rotation || scale != k.localScale;
-    if (!turnedOrScaled && position == k.position && inputsSame) {
+    const bool turnedOrScaled = !parentSame || rotation != p.rotation || scale != p.localScale;
+    if (!turnedOrScaled && position == p.position && inputsSame) {
         RecordObjectVersion(c, k);
         return;
     }
-    geom::Frame& f = k.frame;
-    k.position = position;
+    geom::Frame& f = p.frame;
+    p.position = position;
     if (!turnedOrScaled) {
         // Moved within an unchanged parent: the axes and sizes are those found last time, and so
         // are the parent and the local rotation and scale. A root's origin is its position;
@@ -212,7 +215,7 @@ void PhysicsWorldState::Sync(Collider& c, ColliderSync& k) {
         if (!parent) {
             f.origin = position;
         } else {
-            const glm::vec3* pm = k.parentMatrix;
+            const glm::vec3* pm = p.parentMatrix;
             f.origin = pm[0] * position.x + pm[1] * position.y + pm[2] * position.z + pm[3];
         }
     } else {
@@ -221,16 +224,16 @@ void PhysicsWorldState::Sync(Collider& c, ColliderSync& k) {
         if (parent) {
             const glm::mat4 pm = parent->LocalToWorld();
             for (int i = 0; i < 4; ++i)
-                k.parentMatrix[i] = glm::vec3(pm[i]);
+                p.parentMatrix[i] = glm::vec3(pm[i]);
             f = geom::DecomposeFrame(o.LocalToWorld());
         } else {
             f = geom::FrameFromParts(position, rotation, scale);
         }
         k.valid = true;
-        k.parent = parentHandle;
-        k.parentVersion = parentVersion;
-        k.rotation = rotation;
-        k.localScale = scale;
+        p.parent = parentHandle;
+        p.parentVersion = parentVersion;
+        p.rotation = rotation;
+        p.localScale = scale;
     }
     if (k.isStatic) {
         const WorldShape shape = c.ComputeShape(f);

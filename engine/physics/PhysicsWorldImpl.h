@@ -47,17 +47,10 @@ struct Proxy {
 
 // What the world last derived a registered collider's shape and attachment from; a step recomputes
 // only what changed (see PhysicsWorldState::Sync). Kept by the world in slot order beside its
-// colliders, so the step reads them as one stream instead of from every collider's memory.
+// colliders, so a step reads them as a stream instead of from every collider's memory, and in two
+// parts: what every collider is checked against at every step (unmoved static scenery reads nothing
+// else), and the placement a moved collider's shape is made from.
 struct ColliderSync {
-    geom::Frame frame;           // the placement the shape was made for
-    glm::vec3 parentMatrix[4]{}; // the parent's world matrix then (its columns, bottom row left out)
-    // What the world transform is made of: the object's local values, and the parent (and its
-    // transform version).
-    glm::vec3 position{0.0f};
-    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 localScale{1.0f};
-    Handle parent;
-    uint64_t parentVersion = 0;
     uint64_t bodies = 0;
     uint64_t objectVersion = 0; // the object's transform version when last read (statics only)
     Collider::ShapeInputs inputs;
@@ -69,6 +62,18 @@ struct ColliderSync {
     bool isStatic = false;
 };
 
+struct ColliderPlacement {
+    // What the world transform is made of: the parent (and its transform version), and the
+    // object's local values.
+    Handle parent;
+    uint64_t parentVersion = 0;
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale{1.0f};
+    geom::Frame frame;           // the placement the shape was made for
+    glm::vec3 parentMatrix[4]{}; // the parent's world matrix then (its columns, bottom row left out)
+};
+
 inline uint64_t PairKey(uint32_t a, uint32_t b) {
     return a < b ? (uint64_t{a} << 32) | b : (uint64_t{b} << 32) | a;
 }
@@ -78,9 +83,10 @@ struct PhysicsWorldState {
 
     Engine& engine;
     PhysicsWorld& world;
-    std::vector<Collider*> colliders; // registered; Collider::slot_ is the index
-    std::vector<ColliderSync> syncs;  // by slot, moved along with `colliders`
-    std::vector<Rigidbody*> bodies;   // registered, in id order
+    std::vector<Collider*> colliders;          // registered; Collider::slot_ is the index
+    std::vector<ColliderSync> syncs;           // by slot, moved along with `colliders`
+    std::vector<ColliderPlacement> placements; // the same
+    std::vector<Rigidbody*> bodies;            // registered, in id order
     std::vector<std::pair<const GameObject*, Rigidbody*>> bodyByObject; // sorted by object address
     uint32_t nextColliderId = 1;
     uint32_t nextBodyId = 1;
@@ -126,7 +132,7 @@ struct PhysicsWorldState {
     // PhysicsWorld.cpp
     Rigidbody* FindBody(const GameObject& object) const;
     void SyncAll(bool retire);
-    void Sync(Collider& c, ColliderSync& k);
+    void Sync(Collider& c, ColliderSync& k, ColliderPlacement& p);
     static void RecordObjectVersion(const Collider& c, ColliderSync& k);
     void SyncFresh();
     void Classify();
