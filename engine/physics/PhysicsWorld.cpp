@@ -264,6 +264,29 @@ void PhysicsWorldState::SyncFresh() {
     fresh.clear();
 }
 
+void PhysicsWorldState::SortByPlace(std::vector<Proxy>& list) {
+    // By the grid cell (along z, then x) of each collider's lower corner, ties and bounds that are
+    // not finite (last) by id, so the grids file neighbours next to each other in memory and their
+    // walks and queries read it in order. No result depends on this order: contacts, obstacles and
+    // messages are put in id order.
+    const float inv = 1.0f / BroadphaseGrid::ValidCell(world.settings.cellSize);
+    auto cell = [&](float v) -> int64_t {
+        const float c = v * inv;
+        if (!std::isfinite(c)) return INT64_MAX;
+        return static_cast<int64_t>(std::floor(std::clamp(c, -1e9f, 1e9f)));
+    };
+    placeScratch.clear();
+    for (uint32_t i = 0; i < list.size(); ++i) {
+        const Aabb& b = list[i].collider->Bounds();
+        placeScratch.push_back({cell(b.min.z), cell(b.min.x), list[i].collider->Id(), i});
+    }
+    std::sort(placeScratch.begin(), placeScratch.end());
+    proxyScratch.clear();
+    for (const Place& p : placeScratch)
+        proxyScratch.push_back(list[p.index]);
+    list.swap(proxyScratch);
+}
+
 void PhysicsWorldState::Classify() {
     if (layoutSetVersion != world.ColliderSetVersion() || layoutBodiesVersion != bodiesVersion)
         layoutChanged = true;
@@ -290,9 +313,10 @@ void PhysicsWorldState::Classify() {
                 if (!p.trigger && p.body->isKinematic) kinematicSolids.push_back(p);
             }
         }
-        auto byId = [](const Proxy& x, const Proxy& y) { return x.collider->Id() < y.collider->Id(); };
-        std::sort(statics.begin(), statics.end(), byId);
-        std::sort(kinematicSolids.begin(), kinematicSolids.end(), byId);
+        std::sort(kinematicSolids.begin(), kinematicSolids.end(),
+                  [](const Proxy& x, const Proxy& y) { return x.collider->Id() < y.collider->Id(); });
+        SortByPlace(statics);
+        SortByPlace(moving);
     }
     if (!staticsMoved) return;
     staticsMoved = false;

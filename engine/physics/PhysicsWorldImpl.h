@@ -125,6 +125,13 @@ struct PhysicsWorldState {
     std::vector<std::pair<uint32_t, uint32_t>> pairScratch;
     std::vector<uint32_t> queryScratch;
     std::vector<Proxy> kinematicSolids;
+    struct Place {
+        int64_t z, x;
+        uint32_t id, index;
+        auto operator<=>(const Place&) const = default;
+    };
+    std::vector<Place> placeScratch;
+    std::vector<Proxy> proxyScratch;
     std::vector<std::vector<Collider*>> bodyColliders; // by body slot
     std::vector<Contact> newTriggers, newCollisions;
     std::vector<PendingEvent> enterScratch, stayScratch;
@@ -136,6 +143,7 @@ struct PhysicsWorldState {
     static void RecordObjectVersion(const Collider& c, ColliderSync& k);
     void SyncFresh();
     void Classify();
+    void SortByPlace(std::vector<Proxy>& list); // see Classify
     void RetireDestroyed();
     void FrameEnd();
 
