@@ -31,12 +31,9 @@ RoundBody BodyShape(const WorldShape& s, const glm::vec3& objectPos) {
 // object's world position (worked out the same way), so the object's world matrix need not be
 // brought up to date for it.
 glm::vec3 PhysicsWorldState::KinematicPosition(const GameObject& object,
-                                               const std::vector<Collider*>& attached) const {
-    for (const Collider* c : attached) {
-        if (&c->Object() != &object || c->slot_ < 0) continue;
-        const auto slot = static_cast<size_t>(c->slot_);
-        if (syncs[slot].valid) return placements[slot].frame.origin;
-    }
+                                               const std::vector<Collider*>& attached) {
+    for (const Collider* c : attached)
+        if (&c->Object() == &object && c->sync_.valid) return c->sync_.frame.origin;
     return object.Position();
 }
 
@@ -155,8 +152,7 @@ void PhysicsWorldState::MoveBodies(float dt) {
         body->velocity = v;
         for (Collider* c : attached) {
             c->shape_ = c->CurrentShape();
-            // The next step derives it afresh from wherever code puts it.
-            if (c->slot_ >= 0) syncs[static_cast<size_t>(c->slot_)].valid = false;
+            c->sync_.valid = false; // the next step derives it afresh from wherever code puts it
         }
         if (shapeCollider && !touched.empty()) {
             std::sort(touched.begin(), touched.end(),

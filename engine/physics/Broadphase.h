@@ -25,8 +25,6 @@ public:
     // Every proxy whose bounds overlap `box`, each once, in no set order.
     void Query(const Aabb& box, std::vector<uint32_t>& out) const;
     size_t Size() const { return bounds_.size(); }
-    // The cell size used for `cellSize`: the default for one too small or not finite.
-    static float ValidCell(float cellSize);
 
 private:
     struct Entry {
@@ -50,6 +48,7 @@ private:
     static uint64_t Key(int32_t x, int32_t z);
     uint32_t Bucket(int32_t x, int32_t z) const;
     bool InDenseRange(int32_t x, int32_t z) const;
+    static float ValidCell(float cellSize);
     // Sorts each proxy's kind and range (the cells it covers) out of its bounds.
     void Classify();
     void File(); // the entries and buckets from the kinds and ranges

@@ -18,7 +18,6 @@ namespace eng {
 class Rigidbody;
 class PhysicsWorld;
 struct PhysicsWorldState;
-struct ColliderSync;
 
 class Collider : public Component {
 public:
@@ -71,16 +70,41 @@ protected:
 private:
     friend class PhysicsWorld;
     friend struct PhysicsWorldState;
-    friend struct ColliderSync;
+    // What the world last derived the shape and the attachment from; a step recomputes only what
+    // changed (see PhysicsWorldState::Sync).
+    struct SyncState {
+        geom::Frame frame;           // the placement the shape was made for
+        glm::vec3 parentMatrix[4]{}; // the parent's world matrix then (its columns, bottom row left out)
+        // What the world transform is made of: the object's local values, and the parent (and its
+        // transform version).
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 localScale{1.0f};
+        Handle parent;
+        uint64_t parentVersion = 0;
+        // Read for every collider at every step, statics included: kept last, beside the collider's
+        // own flags and the shape values of the derived class.
+        uint64_t bodies = 0;
+        uint64_t objectVersion = 0; // the object's transform version when last read (statics only)
+        ShapeInputs inputs;
+        // The step's classification of the collider, as last seen.
+        int layer = 0;
+        bool valid = false; // false: nothing derived yet
+        bool trigger = false;
+        bool kinematic = false;
+        bool isStatic = false;
+    };
+
     ShapeKind kind_;
     uint32_t id_ = 0;
     int32_t slot_ = -1; // index among the world's registered colliders; -1 when not taking part
     WorldShape shape_;
     Rigidbody* body_ = nullptr; // attachment as of the last step; the world clears it with the body
+    SyncState sync_;
 
 public:
-    // Declared last, so they share a cache line with the derived class's shape values, which a
-    // step reads for every collider.
+    // Declared last, so they share cache lines with the end of the sync state and the derived
+    // class's shape values, which a step reads for every collider.
     bool isTrigger = false; // reports overlaps and never blocks a body
     bool walkable = false;  // the navigation mesh is built from walkable colliders
 };

@@ -40,10 +40,9 @@ void PhysicsWorld::Add(Collider& c) {
     if (c.id_ == 0) c.id_ = s.nextColliderId++;
     c.slot_ = static_cast<int32_t>(s.colliders.size());
     s.colliders.push_back(&c);
-    s.syncs.emplace_back();
-    s.placements.emplace_back();
     c.body_ = s.FindBody(c.Object());
     c.shape_ = c.CurrentShape();
+    c.sync_ = {};
     s.fresh.push_back(c.GetHandle());
     ++colliderSetVersion_;
 }
@@ -55,10 +54,6 @@ void PhysicsWorld::Remove(Collider& c) {
     s.colliders[slot] = s.colliders.back();
     s.colliders[slot]->slot_ = static_cast<int32_t>(slot);
     s.colliders.pop_back();
-    s.syncs[slot] = s.syncs.back();
-    s.syncs.pop_back();
-    s.placements[slot] = s.placements.back();
-    s.placements.pop_back();
     c.slot_ = -1;
     s.EndContacts(c);
     ++colliderSetVersion_;
@@ -149,13 +144,12 @@ void PhysicsWorldState::FrameEnd() {
 
 void PhysicsWorldState::SyncAll(bool retire) {
     gone.clear();
-    for (size_t i = 0; i < colliders.size(); ++i) {
-        Collider* c = colliders[i];
+    for (Collider* c : colliders) {
         if (retire && c->IsDestroyed()) {
             gone.push_back(c);
             continue;
         }
-        Sync(*c, syncs[i], placements[i]);
+        Sync(*c);
     }
     // Destruction requested since the last step takes effect now (see FrameEnd).
     for (Collider* c : gone)
@@ -163,8 +157,9 @@ void PhysicsWorldState::SyncAll(bool retire) {
     fresh.clear();
 }
 
-void PhysicsWorldState::Sync(Collider& c, ColliderSync& k, ColliderPlacement& p) {
+void PhysicsWorldState::Sync(Collider& c) {
     const GameObject& o = c.Object();
+    Collider::SyncState& k = c.sync_;
     // Static scenery is the most and rarely moves: its object's own transform version (which
     // moves with its local values, any ancestor's and a new parent) and the collider's own values
     // settle it without reading the chain above.
@@ -178,7 +173,7 @@ void PhysicsWorldState::Sync(Collider& c, ColliderSync& k, ColliderPlacement& p)
     const GameObject* parent = o.Parent();
     const Handle parentHandle = parent ? parent->GetHandle() : Handle{};
     const uint64_t parentVersion = parent ? parent->TransformVersion() : 0;
-    const bool parentSame = k.valid && p.parent == parentHandle && p.parentVersion == parentVersion;
+    const bool parentSame = k.valid && k.parent == parentHandle && k.parentVersion == parentVersion;
     // The attachment depends on the chain of parents and on which bodies are switched on.
     if (!parentSame || k.bodies != bodiesVersion) {
         Rigidbody* body = FindBody(o);
@@ -200,13 +195,13 @@ void PhysicsWorldState::Sync(Collider& c, ColliderSync& k, ColliderPlacement& p)
     const glm::vec3& scale = o.LocalScale();
     const Collider::ShapeInputs inputs = c.Inputs();
     const bool inputsSame = inputs == k.inputs;
-    const bool turnedOrScaled = !parentSame || rotation != p.rotation || scale != p.localScale;
-    if (!turnedOrScaled && position == p.position && inputsSame) {
-        RecordObjectVersion(c, k);
+    const bool turnedOrScaled = !parentSame || rotation != k.rotation || scale != k.localScale;
+    if (!turnedOrScaled && position == k.position && inputsSame) {
+        RecordObjectVersion(c);
         return;
     }
-    geom::Frame& f = p.frame;
-    p.position = position;
+    geom::Frame& f = k.frame;
+    k.position = position;
     if (!turnedOrScaled) {
         // Moved within an unchanged parent: the axes and sizes are those found last time, and so
         // are the parent and the local rotation and scale. A root's origin is its position;
@@ -215,7 +210,7 @@ void PhysicsWorldState::Sync(Collider& c, ColliderSync& k, ColliderPlacement& p)
         if (!parent) {
             f.origin = position;
         } else {
-            const glm::vec3* pm = p.parentMatrix;
+            const glm::vec3* pm = k.parentMatrix;
             f.origin = pm[0] * position.x + pm[1] * position.y + pm[2] * position.z + pm[3];
         }
     } else {
@@ -224,16 +219,16 @@ void PhysicsWorldState::Sync(Collider& c, ColliderSync& k, ColliderPlacement& p)
         if (parent) {
             const glm::mat4 pm = parent->LocalToWorld();
             for (int i = 0; i < 4; ++i)
-                p.parentMatrix[i] = glm::vec3(pm[i]);
+                k.parentMatrix[i] = glm::vec3(pm[i]);
             f = geom::DecomposeFrame(o.LocalToWorld());
         } else {
             f = geom::FrameFromParts(position, rotation, scale);
         }
         k.valid = true;
-        p.parent = parentHandle;
-        p.parentVersion = parentVersion;
-        p.rotation = rotation;
-        p.localScale = scale;
+        k.parent = parentHandle;
+        k.parentVersion = parentVersion;
+        k.rotation = rotation;
+        k.localScale = scale;
     }
     if (k.isStatic) {
         const WorldShape shape = c.ComputeShape(f);
@@ -246,45 +241,22 @@ void PhysicsWorldState::Sync(Collider& c, ColliderSync& k, ColliderPlacement& p)
         c.shape_ = c.ComputeShape(f);
     }
     if (!inputsSame) k.inputs = inputs;
-    RecordObjectVersion(c, k);
+    RecordObjectVersion(c);
 }
 
-void PhysicsWorldState::RecordObjectVersion(const Collider& c, ColliderSync& k) {
+void PhysicsWorldState::RecordObjectVersion(Collider& c) {
     // Reading the version brings the object's world values up to date, so any change after this
     // moves it.
-    if (k.isStatic) k.objectVersion = c.Object().TransformVersion();
+    if (c.sync_.isStatic) c.sync_.objectVersion = c.Object().TransformVersion();
 }
 
 void PhysicsWorldState::SyncFresh() {
     for (const Handle h : fresh)
         if (auto* c = dynamic_cast<Collider*>(engine.Resolve(h)); c && c->slot_ >= 0) {
             c->shape_ = c->CurrentShape();
-            syncs[static_cast<size_t>(c->slot_)].valid = false;
+            c->sync_.valid = false;
         }
     fresh.clear();
-}
-
-void PhysicsWorldState::SortByPlace(std::vector<Proxy>& list) {
-    // By the grid cell (along z, then x) of each collider's lower corner, ties and bounds that are
-    // not finite (last) by id, so the grids file neighbours next to each other in memory and their
-    // walks and queries read it in order. No result depends on this order: contacts, obstacles and
-    // messages are put in id order.
-    const float inv = 1.0f / BroadphaseGrid::ValidCell(world.settings.cellSize);
-    auto cell = [&](float v) -> int64_t {
-        const float c = v * inv;
-        if (!std::isfinite(c)) return INT64_MAX;
-        return static_cast<int64_t>(std::floor(std::clamp(c, -1e9f, 1e9f)));
-    };
-    placeScratch.clear();
-    for (uint32_t i = 0; i < list.size(); ++i) {
-        const Aabb& b = list[i].collider->Bounds();
-        placeScratch.push_back({cell(b.min.z), cell(b.min.x), list[i].collider->Id(), i});
-    }
-    std::sort(placeScratch.begin(), placeScratch.end());
-    proxyScratch.clear();
-    for (const Place& p : placeScratch)
-        proxyScratch.push_back(list[p.index]);
-    list.swap(proxyScratch);
 }
 
 void PhysicsWorldState::Classify() {
@@ -300,11 +272,10 @@ void PhysicsWorldState::Classify() {
         moving.clear();
         kinematicSolids.clear();
         bodyColliders.assign(bodies.size(), {});
-        for (size_t i = 0; i < colliders.size(); ++i) {
-            Collider* c = colliders[i];
+        for (Collider* c : colliders) {
             const Proxy p{c, c->body_, &c->Object(), c->Layer(), c->isTrigger};
-            syncs[i].isStatic = !p.trigger && !p.body;
-            if (syncs[i].isStatic)
+            c->sync_.isStatic = !p.trigger && !p.body;
+            if (c->sync_.isStatic)
                 statics.push_back(p);
             else
                 moving.push_back(p);
@@ -313,10 +284,9 @@ void PhysicsWorldState::Classify() {
                 if (!p.trigger && p.body->isKinematic) kinematicSolids.push_back(p);
             }
         }
-        std::sort(kinematicSolids.begin(), kinematicSolids.end(),
-                  [](const Proxy& x, const Proxy& y) { return x.collider->Id() < y.collider->Id(); });
-        SortByPlace(statics);
-        SortByPlace(moving);
+        auto byId = [](const Proxy& x, const Proxy& y) { return x.collider->Id() < y.collider->Id(); };
+        std::sort(statics.begin(), statics.end(), byId);
+        std::sort(kinematicSolids.begin(), kinematicSolids.end(), byId);
     }
     if (!staticsMoved) return;
     staticsMoved = false;

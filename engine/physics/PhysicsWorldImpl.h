@@ -45,35 +45,6 @@ struct Proxy {
     bool trigger;
 };
 
-// What the world last derived a registered collider's shape and attachment from; a step recomputes
-// only what changed (see PhysicsWorldState::Sync). Kept by the world in slot order beside its
-// colliders, so a step reads them as a stream instead of from every collider's memory, and in two
-// parts: what every collider is checked against at every step (unmoved static scenery reads nothing
-// else), and the placement a moved collider's shape is made from.
-struct ColliderSync {
-    uint64_t bodies = 0;
-    uint64_t objectVersion = 0; // the object's transform version when last read (statics only)
-    Collider::ShapeInputs inputs;
-    // The step's classification of the collider, as last seen.
-    int layer = 0;
-    bool valid = false; // false: nothing derived yet
-    bool trigger = false;
-    bool kinematic = false;
-    bool isStatic = false;
-};
-
-struct ColliderPlacement {
-    // What the world transform is made of: the parent (and its transform version), and the
-    // object's local values.
-    Handle parent;
-    uint64_t parentVersion = 0;
-    glm::vec3 position{0.0f};
-    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 localScale{1.0f};
-    geom::Frame frame;           // the placement the shape was made for
-    glm::vec3 parentMatrix[4]{}; // the parent's world matrix then (its columns, bottom row left out)
-};
-
 inline uint64_t PairKey(uint32_t a, uint32_t b) {
     return a < b ? (uint64_t{a} << 32) | b : (uint64_t{b} << 32) | a;
 }
@@ -83,10 +54,8 @@ struct PhysicsWorldState {
 
     Engine& engine;
     PhysicsWorld& world;
-    std::vector<Collider*> colliders;          // registered; Collider::slot_ is the index
-    std::vector<ColliderSync> syncs;           // by slot, moved along with `colliders`
-    std::vector<ColliderPlacement> placements; // the same
-    std::vector<Rigidbody*> bodies;            // registered, in id order
+    std::vector<Collider*> colliders; // registered; Collider::slot_ is the index
+    std::vector<Rigidbody*> bodies;   // registered, in id order
     std::vector<std::pair<const GameObject*, Rigidbody*>> bodyByObject; // sorted by object address
     uint32_t nextColliderId = 1;
     uint32_t nextBodyId = 1;
@@ -125,13 +94,6 @@ struct PhysicsWorldState {
     std::vector<std::pair<uint32_t, uint32_t>> pairScratch;
     std::vector<uint32_t> queryScratch;
     std::vector<Proxy> kinematicSolids;
-    struct Place {
-        int64_t z, x;
-        uint32_t id, index;
-        auto operator<=>(const Place&) const = default;
-    };
-    std::vector<Place> placeScratch;
-    std::vector<Proxy> proxyScratch;
     std::vector<std::vector<Collider*>> bodyColliders; // by body slot
     std::vector<Contact> newTriggers, newCollisions;
     std::vector<PendingEvent> enterScratch, stayScratch;
@@ -139,18 +101,17 @@ struct PhysicsWorldState {
     // PhysicsWorld.cpp
     Rigidbody* FindBody(const GameObject& object) const;
     void SyncAll(bool retire);
-    void Sync(Collider& c, ColliderSync& k, ColliderPlacement& p);
-    static void RecordObjectVersion(const Collider& c, ColliderSync& k);
+    void Sync(Collider& c);
+    void RecordObjectVersion(Collider& c);
     void SyncFresh();
     void Classify();
-    void SortByPlace(std::vector<Proxy>& list); // see Classify
     void RetireDestroyed();
     void FrameEnd();
 
     // BodySolver.cpp
     void MoveBodies(float dt);
     // Where a kinematic body's object is now, given its attached colliders.
-    glm::vec3 KinematicPosition(const GameObject& object, const std::vector<Collider*>& attached) const;
+    static glm::vec3 KinematicPosition(const GameObject& object, const std::vector<Collider*>& attached);
 
     // Triggers.cpp
     bool ShouldPair(const Proxy& a, const Proxy& b) const;

@@ -284,9 +284,9 @@ size_t OverlapsByPairs(PhysicsWorld& world) {
 
 } // namespace
 
-// The world keeps what it derived each collider from in the order of its registered colliders, and
-// one that leaves hands its place to the last one. Colliders leaving and joining in the middle of
-// that order, static and moving, must leave every other collider's shape and changes seen.
+// A collider that leaves the world hands its place in the list of registered colliders to the last
+// one. Colliders leaving and joining in the middle of that list, static and moving, must leave
+// every other collider's shape, and the changes made to it, seen.
 TEST(StepCache, CollidersLeavingAndJoiningKeepEveryOtherCollidersShapeExact) {
     Engine engine(EngineConfig{.seed = 1, .fixedStep = kStep});
     PhysicsWorld& world = engine.State<PhysicsWorld>();
