@@ -124,10 +124,10 @@ private:
     void UpdateWorld() const; // brings this object's (and its ancestors') world values up to date
 
     Engine* engine_;
-    // The members read for every collider's object and parent at each physics step come first, so
-    // that check touches one or two cache lines of the object.
-    // A stale object's descendants are all stale, and a fresh object's ancestors are all fresh, so
-    // marking stops at the first stale object.
+    // What the physics step reads of every collider's object and parent comes first (the transform
+    // version, the flags, the layer, the parent, the local values), so it touches one or two cache
+    // lines of each object. A stale object's descendants are all stale, and a fresh object's
+    // ancestors are all fresh, so marking stops at the first stale object.
     uint64_t transformVersion_ = 1;
     mutable bool worldStale_ = true;
     mutable bool inverseStale_ = true;
