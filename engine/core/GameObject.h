@@ -124,27 +124,28 @@ private:
     void UpdateWorld() const; // brings this object's (and its ancestors') world values up to date
 
     Engine* engine_;
-    std::string name_;
-    std::string tag_ = "Untagged";
-    int layer_ = 0;
-    int scene_ = 0;
+    // What the physics step reads of every collider's object and parent comes first (the transform
+    // version, the flags, the layer, the parent, the local values), so it touches one or two cache
+    // lines of each object. A stale object's descendants are all stale, and a fresh object's
+    // ancestors are all fresh, so marking stops at the first stale object.
+    uint64_t transformVersion_ = 1;
+    mutable bool worldStale_ = true;
+    mutable bool inverseStale_ = true;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false; // kept up to date by the engine
     bool constructing_ = false;      // built by a loader; hooks wait until it is spawned
     bool live_ = false;              // part of the world (spawned)
     bool inRoots_ = false;           // listed in the engine's roots
+    int layer_ = 0;
+    int scene_ = 0;
     GameObject* parent_ = nullptr;
-    std::vector<GameObject*> children_;
-    std::vector<std::unique_ptr<Component>> components_;
-
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
-    // A stale object's descendants are all stale, and a fresh object's ancestors are all fresh, so
-    // marking stops at the first stale object.
-    uint64_t transformVersion_ = 1;
-    mutable bool worldStale_ = true;
-    mutable bool inverseStale_ = true;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 worldScale_{1.0f};
     mutable glm::mat4 world_{1.0f};

@@ -17,9 +17,7 @@ public:
 protected:
     WorldShape ComputeShape(const geom::Frame& frame) const override;
     void MoveShape(const geom::Frame& frame, WorldShape& shape) const override;
-    ShapeInputs Inputs() const override {
-        return {{center.x, center.y, center.z, size.x, size.y, size.z, 0.0f, 0.0f}};
-    }
+    ShapeInputs Inputs() const override { return {{center.x, center.y, center.z, size.x, size.y, size.z}}; }
 };
 
 } // namespace eng

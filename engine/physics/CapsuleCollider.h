@@ -21,7 +21,7 @@ public:
 protected:
     WorldShape ComputeShape(const geom::Frame& frame) const override;
     ShapeInputs Inputs() const override {
-        return {{center.x, center.y, center.z, radius, height, static_cast<float>(direction), 0.0f, 0.0f}};
+        return {{center.x, center.y, center.z, radius, height, static_cast<float>(direction)}};
     }
 };
 

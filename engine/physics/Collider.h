@@ -21,9 +21,6 @@ struct PhysicsWorldState;
 
 class Collider : public Component {
 public:
-    bool isTrigger = false; // reports overlaps and never blocks a body
-    bool walkable = false;  // the navigation mesh is built from walkable colliders
-
     ShapeKind Kind() const { return kind_; }
     int Layer() const { return Object().Layer(); }
     const std::string& Tag() const { return Object().Tag(); }
@@ -58,7 +55,7 @@ protected:
     // The collider's own values its shape is made from, so a step can see that code changed them
     // without recomputing the shape.
     struct ShapeInputs {
-        float v[8] = {};
+        float v[6] = {};
         bool operator==(const ShapeInputs&) const = default;
     };
 
@@ -76,24 +73,26 @@ private:
     // What the world last derived the shape and the attachment from; a step recomputes only what
     // changed (see PhysicsWorldState::Sync).
     struct SyncState {
-        bool valid = false; // false: nothing derived yet
-        // What the world transform is made of: the parent (and its transform version), and the
-        // object's local values.
-        Handle parent;
-        uint64_t parentVersion = 0;
+        geom::Frame frame;           // the placement the shape was made for
+        glm::vec3 parentMatrix[4]{}; // the parent's world matrix then (its columns, bottom row left out)
+        // What the world transform is made of: the object's local values, and the parent (and its
+        // transform version).
         glm::vec3 position{0.0f};
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         glm::vec3 localScale{1.0f};
-        ShapeInputs inputs;
-        geom::Frame frame;           // the placement the shape was made for
-        glm::vec3 parentMatrix[4]{}; // the parent's world matrix then (its columns, bottom row left out)
+        Handle parent;
+        uint64_t parentVersion = 0;
+        // Read for every collider at every step, statics included: kept last, beside the collider's
+        // own flags and the shape values of the derived class.
         uint64_t bodies = 0;
+        uint64_t objectVersion = 0; // the object's transform version when last read (statics only)
+        ShapeInputs inputs;
         // The step's classification of the collider, as last seen.
+        int layer = 0;
+        bool valid = false; // false: nothing derived yet
         bool trigger = false;
         bool kinematic = false;
-        int layer = 0;
         bool isStatic = false;
-        uint64_t objectVersion = 0; // the object's transform version when last read (statics only)
     };
 
     ShapeKind kind_;
@@ -102,6 +101,12 @@ private:
     WorldShape shape_;
     Rigidbody* body_ = nullptr; // attachment as of the last step; the world clears it with the body
     SyncState sync_;
+
+public:
+    // Declared last, so they share cache lines with the end of the sync state and the derived
+    // class's shape values, which a step reads for every collider.
+    bool isTrigger = false; // reports overlaps and never blocks a body
+    bool walkable = false;  // the navigation mesh is built from walkable colliders
 };
 
 } // namespace eng

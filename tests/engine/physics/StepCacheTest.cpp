@@ -259,3 +259,158 @@ TEST(StepCache, AKinematicBodyTurnedDynamicSweepsFromWhereTheLastStepLeftIt) {
     EXPECT_LT(fish->Position().x, 6.4f - 0.3f + 1e-3f);
     EXPECT_GT(fish->Position().x, 6.0f);
 }
+
+namespace {
+
+// Every registered collider's kept shape is exactly the one its transform gives now.
+void ExpectKeptShapesExact(PhysicsWorld& world) {
+    for (Collider* c : world.Colliders()) {
+        const WorldShape kept = c->Shape(), fresh = c->CurrentShape();
+        EXPECT_TRUE(geom::SameShape(kept, fresh)) << c->Object().Path() << " " << c->Id();
+    }
+}
+
+// Trigger contacts a plain all-pairs test finds among registered colliders on different objects
+// (every collider in these scenes is a trigger without a body, so any two that touch meet).
+size_t OverlapsByPairs(PhysicsWorld& world) {
+    const std::vector<Collider*> all = world.Colliders();
+    size_t n = 0;
+    for (size_t i = 0; i < all.size(); ++i)
+        for (size_t j = i + 1; j < all.size(); ++j)
+            n += &all[i]->Object() != &all[j]->Object() &&
+                 geom::Overlap(all[i]->CurrentShape(), all[j]->CurrentShape());
+    return n;
+}
+
+} // namespace
+
+// A collider that leaves the world hands its place in the list of registered colliders to the last
+// one. Colliders leaving and joining in the middle of that list, static and moving, must leave
+// every other collider's shape, and the changes made to it, seen.
+TEST(StepCache, CollidersLeavingAndJoiningKeepEveryOtherCollidersShapeExact) {
+    Engine engine(EngineConfig{.seed = 1, .fixedStep = kStep});
+    PhysicsWorld& world = engine.State<PhysicsWorld>();
+    GameObject* root = engine.CreateObject("world");
+    root->SetLocalPose({7, 0, -3}, glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0)));
+    GameObject* area = engine.CreateObject("area", root);
+    area->SetLocalPosition({2, 0, 5});
+    std::vector<BoxCollider*> rocks;
+    std::vector<SphereCollider*> fish;
+    for (int i = 0; i < 12; ++i) {
+        GameObject* rock = engine.CreateObject("rock", area);
+        rock->SetLocalPosition({1.5f * static_cast<float>(i), 0.4f, 0});
+        rocks.push_back(rock->AddComponent<BoxCollider>());
+        GameObject* f = engine.CreateObject("fish", area);
+        f->SetLocalPosition({1.5f * static_cast<float>(i), 0.3f, 1});
+        fish.push_back(f->AddComponent<SphereCollider>());
+        fish.back()->isTrigger = true;
+        fish.back()->radius = 0.6f;
+    }
+    engine.Step(kStep);
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"a rock in the middle is switched off", [&] { rocks[3]->SetEnabled(false); }},
+        {"a fish in the middle is switched off", [&] { fish[4]->SetEnabled(false); }},
+        {"a rock's size changes by code, its transform does not",
+         [&] {
+             rocks[7]->size = {1, 3, 1};
+         }},
+        {"a fish's radius changes by code", [&] { fish[9]->radius = 1.1f; }},
+        {"the rock switched off comes back", [&] { rocks[3]->SetEnabled(true); }},
+        {"a fish's object is destroyed", [&] { engine.Destroy(&fish[6]->Object()); }},
+        {"a new fish joins",
+         [&] {
+             GameObject* f = engine.CreateObject("late fish", area);
+             f->SetLocalPosition({3, 0.3f, 1});
+             auto* s = f->AddComponent<SphereCollider>();
+             s->isTrigger = true;
+         }},
+        {"the switched-off fish comes back where it is now",
+         [&] {
+             fish[4]->Object().SetLocalPosition({20, 0.3f, 1});
+             fish[4]->SetEnabled(true);
+         }},
+        {"a rock is made a trigger", [&] { rocks[10]->isTrigger = true; }},
+    };
+    float t = 0.0f;
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        change.change();
+        for (int repeat = 0; repeat < 3; ++repeat) {
+            t += 0.29f;
+            for (size_t i = 0; i < fish.size(); ++i)
+                if (i != 6) {
+                    GameObject& o = fish[i]->Object();
+                    o.SetLocalPosition(o.LocalPosition() +
+                                       glm::vec3(std::cos(t + static_cast<float>(i)), 0, 0) * 0.3f);
+                }
+            engine.Step(kStep);
+            ExpectKeptShapesExact(world);
+        }
+    }
+}
+
+// Handlers may move, reparent, switch off or destroy colliders in the middle of delivery; the next
+// steps must see each of them where it is, and every other collider unchanged.
+TEST(StepCache, CollidersChangedInsideAHandlerAreSeenAtTheNextStep) {
+    struct Act : Component {
+        std::function<void()> act;
+        void OnTriggerEnter(Collider&) override {
+            if (act) std::exchange(act, {})();
+        }
+    };
+    const struct {
+        const char* name;
+        std::function<void(std::vector<SphereCollider*>&, GameObject* elsewhere, Engine&)> act;
+    } cases[] = {
+        {"moves the fish it met away",
+         [](auto& fish, GameObject*, Engine&) {
+             fish[0]->Object().SetLocalPosition({40, 0, 0});
+         }},
+        {"puts a fish under another parent",
+         [](auto& fish, GameObject* elsewhere, Engine&) { fish[2]->Object().SetParent(elsewhere, false); }},
+        {"switches a fish in the middle off",
+         [](auto& fish, GameObject*, Engine&) { fish[3]->SetEnabled(false); }},
+        {"destroys a fish in the middle",
+         [](auto& fish, GameObject*, Engine& e) { e.Destroy(&fish[4]->Object()); }},
+        {"grows a fish", [](auto& fish, GameObject*, Engine&) { fish[5]->radius = 2.0f; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine(EngineConfig{.seed = 1, .fixedStep = kStep});
+        PhysicsWorld& world = engine.State<PhysicsWorld>();
+        GameObject* root = engine.CreateObject("world");
+        root->SetLocalPose({3, 0, 1}, glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0)));
+        GameObject* area = engine.CreateObject("area", root);
+        GameObject* elsewhere = engine.CreateObject("elsewhere", root);
+        elsewhere->SetLocalPosition({0, 0, 12});
+        GameObject* pad = engine.CreateObject("pad", area);
+        auto* box = pad->AddComponent<BoxCollider>();
+        box->isTrigger = true;
+        box->size = {2, 2, 2};
+        std::vector<SphereCollider*> fish;
+        for (int i = 0; i < 8; ++i) {
+            GameObject* f = engine.CreateObject("fish", area);
+            f->SetLocalPosition({4.0f + static_cast<float>(i), 0, 0});
+            fish.push_back(f->AddComponent<SphereCollider>());
+            fish.back()->isTrigger = true;
+            fish.back()->radius = 0.4f;
+        }
+        engine.Step(kStep);
+        pad->AddComponent<Act>()->act = [&] { c.act(fish, elsewhere, engine); };
+        fish[0]->Object().SetLocalPosition({0.5f, 0, 0}); // into the pad
+        engine.Run(1, kStep);                             // the handler runs after this step's sync
+        for (int s = 0; s < 3; ++s) {
+            for (size_t i = 1; i < fish.size(); ++i)
+                if (i != 4 && fish[i]->IsActiveAndEnabled())
+                    fish[i]->Object().SetLocalPosition(fish[i]->Object().LocalPosition() -
+                                                       glm::vec3(0.25f, 0, 0));
+            engine.Run(1, kStep);
+            ExpectKeptShapesExact(world);
+            ASSERT_EQ(world.TriggerContactCount(), OverlapsByPairs(world)) << "step " << s;
+        }
+    }
+}

@@ -345,3 +345,30 @@ TEST_F(TriggerTest, ManyMovingTriggersMatchAPairByPairCheck) {
         ASSERT_EQ(World().TriggerContactCount(), expected) << "step " << s;
     }
 }
+
+TEST_F(TriggerTest, MessagesFollowColliderIdsWhereverTheCollidersLie) {
+    // Pairs made in id order but laid out the other way round along z and x: enters and stays
+    // still come pair by pair in id order.
+    fish->SetLocalPosition({1000, 0, 0});
+    for (int i = 0; i < 4; ++i) {
+        const float at = 40.0f - 12.0f * static_cast<float>(i);
+        GameObject* p = Object("pad" + std::to_string(i), {at, 0, at});
+        Box(p, {1, 1, 1}, true);
+        Record(p);
+        GameObject* f = Object("fish" + std::to_string(i), {at + 0.5f, 0, at});
+        Sphere(f, 0.3f, true);
+        Record(f);
+    }
+    Step();
+    Log expected;
+    for (const char* what : {"enter", "stay"}) {
+        for (int i = 0; i < 4; ++i) {
+            const std::string pad = "pad" + std::to_string(i), f = "fish" + std::to_string(i);
+            expected.push_back(pad + ":" + what + ":" + f);
+            expected.push_back(f + ":" + what + ":" + pad);
+        }
+        EXPECT_EQ(Take(), expected);
+        expected.clear();
+        Step();
+    }
+}
