@@ -37,28 +37,69 @@ bool IsRootCanvasObject(const GameObject& o) {
     return true;
 }
 
-Rect LocalRectOf(const GameObject& o) {
-    if (IsRootCanvasObject(o)) {
-        const glm::vec2 size = o.GetComponent<Canvas>()->Size();
-        return {-0.5f * size, size};
-    }
-    if (const auto* rt = o.GetComponent<RectTransform>()) return rt->LocalRectIn(ParentRectOf(o));
-    return {};
+namespace {
+
+// The root canvas object above `o` (or `o` itself): the topmost one with an enabled canvas, or
+// nullptr outside any canvas. Taken once so that a walk up the tree does not ask every level again.
+const GameObject* RootCanvasObjectOf(const GameObject& o) {
+    const GameObject* root = nullptr;
+    for (const GameObject* p = &o; p; p = p->Parent())
+        if (EnabledCanvasOn(*p)) root = p;
+    return root;
 }
 
-Affine2 LocalAffineOf(const GameObject& o, const Rect& parentRect) {
-    Affine2 a = LinearOf(o);
+Rect RootCanvasRect(const GameObject& root) {
+    const glm::vec2 size = root.GetComponent<Canvas>()->Size();
+    return {-0.5f * size, size};
+}
+
+// LocalRectOf for an object of the tree of `root` (the result of RootCanvasObjectOf).
+Rect LocalRectUnder(const GameObject& o, const GameObject* root) {
+    if (&o == root) return RootCanvasRect(o);
     const auto* rt = o.GetComponent<RectTransform>();
+    if (!rt) return {};
+    return rt->LocalRectIn(o.Parent() ? LocalRectUnder(*o.Parent(), root) : Rect{});
+}
+
+Affine2 LocalAffineWith(const GameObject& o, const RectTransform* rt, const Rect& parentRect) {
+    Affine2 a = LinearOf(o);
     const glm::vec2 t = rt ? rt->PivotPositionIn(parentRect) : glm::vec2(o.LocalPosition());
     a[2] = glm::vec3(t, 1.0f);
     return a;
 }
 
-Affine2 CanvasFromLocal(const GameObject& o) {
-    if (IsRootCanvasObject(o)) return Affine2(1.0f);
+// CanvasFromLocal for an object of the tree of `root`; also gives the object's LocalRectOf, which
+// its children's step needs, so each level is visited once.
+Affine2 CanvasFromLocalUnder(const GameObject& o, const GameObject* root, Rect& rect) {
+    if (&o == root) {
+        rect = RootCanvasRect(o);
+        return Affine2(1.0f);
+    }
+    const auto* rt = o.GetComponent<RectTransform>();
     const GameObject* parent = o.Parent();
-    if (!parent) return LocalAffineOf(o, {});
-    return CanvasFromLocal(*parent) * LocalAffineOf(o, LocalRectOf(*parent));
+    if (!parent) {
+        rect = rt ? rt->LocalRectIn({}) : Rect{};
+        return LocalAffineWith(o, rt, {});
+    }
+    Rect parentRect;
+    const Affine2 above = CanvasFromLocalUnder(*parent, root, parentRect);
+    rect = rt ? rt->LocalRectIn(parentRect) : Rect{};
+    return above * LocalAffineWith(o, rt, parentRect);
+}
+
+} // namespace
+
+Rect LocalRectOf(const GameObject& o) {
+    return LocalRectUnder(o, RootCanvasObjectOf(o));
+}
+
+Affine2 LocalAffineOf(const GameObject& o, const Rect& parentRect) {
+    return LocalAffineWith(o, o.GetComponent<RectTransform>(), parentRect);
+}
+
+Affine2 CanvasFromLocal(const GameObject& o) {
+    Rect rect;
+    return CanvasFromLocalUnder(o, RootCanvasObjectOf(o), rect);
 }
 
 glm::vec2 RectTransform::AnchorReference(const Rect& parentRect) const {
