@@ -55,6 +55,22 @@ public:
     void Fields(FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    // The matrices last worked out and what they came from: conversions ask for them several times
+    // a frame while the camera seldom moves or changes its lens.
+    struct ViewMemo {
+        bool valid = false;
+        uint64_t version = 0;
+        glm::mat4 matrix{1.0f};
+    };
+    struct ProjectionMemo {
+        bool valid = false;
+        float inputs[4] = {}; // field of view, near and far clip, aspect
+        glm::mat4 matrix{1.0f};
+    };
+    mutable ViewMemo viewMemo_;
+    mutable ProjectionMemo projectionMemo_;
 };
 
 } // namespace eng
