@@ -77,7 +77,8 @@ glm::mat4 Camera::ViewMatrix() const {
     // The camera looks along its +z; OpenGL's view space looks along -z, hence the mirrored z.
     const glm::mat4 cameraToWorld =
         glm::translate(glm::mat4(1.0f), Object().Position()) * glm::mat4_cast(Object().Rotation());
-    viewMemo_ = {true, version, glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1)) * glm::inverse(cameraToWorld)};
+    viewMemo_ = {true, version,
+                 glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1)) * glm::inverse(cameraToWorld)};
     return viewMemo_.matrix;
 }
 
