@@ -87,6 +87,15 @@ Affine2 CanvasFromLocalUnder(const GameObject& o, const GameObject* root, Rect& 
     return above * LocalAffineWith(o, rt, parentRect);
 }
 
+// For an element that is not a root canvas object, its parent's rectangle (from one walk up the
+// tree that also tells which it is); false for a root canvas object, which places itself.
+bool ParentRectBelowRoot(const GameObject& o, Rect& parentRect) {
+    const GameObject* root = RootCanvasObjectOf(o);
+    if (root == &o) return false;
+    parentRect = o.Parent() ? LocalRectUnder(*o.Parent(), root) : Rect{};
+    return true;
+}
+
 } // namespace
 
 Rect LocalRectOf(const GameObject& o) {
@@ -144,17 +153,17 @@ void RectTransform::ApplyToTransform(const Rect& parentRect) const {
 }
 
 glm::vec2 RectTransform::AnchoredPosition() const {
-    Sync(ParentRect());
+    if (Rect parent; ParentRectBelowRoot(Object(), parent)) SyncBelow(parent);
     return anchored_;
 }
 
 void RectTransform::SetAnchoredPosition(glm::vec2 p) {
     anchoredSet_ = true;
-    if (IsRootCanvasObject(Object())) {
+    Rect parent;
+    if (!ParentRectBelowRoot(Object(), parent)) {
         anchored_ = p; // kept for when the canvas is nested again; a root canvas places itself
         return;
     }
-    const Rect parent = ParentRect();
     SyncBelow(parent);
     anchored_ = p;
     WriteMirror(parent);
@@ -211,13 +220,21 @@ void RectTransform::SetSize(glm::vec2 size) {
 }
 
 glm::vec2 RectTransform::LocalPivotPosition() const {
-    if (IsRootCanvasObject(Object())) return glm::vec2(Object().LocalPosition());
-    return PivotPositionIn(ParentRect());
+    Rect parent;
+    if (!ParentRectBelowRoot(Object(), parent)) return glm::vec2(Object().LocalPosition());
+    return PivotPositionIn(parent);
 }
 
 void RectTransform::SetLocalPivotPosition(glm::vec2 p) {
-    const Rect parent = ParentRect();
-    SetAnchoredPosition(p - AnchorReference(parent));
+    anchoredSet_ = true;
+    Rect parent;
+    if (!ParentRectBelowRoot(Object(), parent)) {
+        anchored_ = p - AnchorReference(ParentRect()); // kept as SetAnchoredPosition keeps it
+        return;
+    }
+    SyncBelow(parent);
+    anchored_ = p - AnchorReference(parent);
+    WriteMirror(parent);
 }
 
 Rect RectTransform::CanvasRect() const {
