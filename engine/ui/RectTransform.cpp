@@ -152,21 +152,31 @@ void RectTransform::ApplyToTransform(const Rect& parentRect) const {
     WriteMirror(parentRect);
 }
 
+bool RectTransform::ReadAnchored(Rect& parentRect) const {
+    if (!ParentRectBelowRoot(Object(), parentRect)) return false;
+    SyncBelow(parentRect);
+    return true;
+}
+
 glm::vec2 RectTransform::AnchoredPosition() const {
-    if (Rect parent; ParentRectBelowRoot(Object(), parent)) SyncBelow(parent);
+    Rect parent;
+    ReadAnchored(parent);
     return anchored_;
 }
 
 void RectTransform::SetAnchoredPosition(glm::vec2 p) {
-    anchoredSet_ = true;
+    anchoredSet_ = true; // before the sync: a first sync then keeps no earlier place
     Rect parent;
-    if (!ParentRectBelowRoot(Object(), parent)) {
-        anchored_ = p; // kept for when the canvas is nested again; a root canvas places itself
-        return;
-    }
-    SyncBelow(parent);
-    anchored_ = p;
-    WriteMirror(parent);
+    const bool placed = ParentRectBelowRoot(Object(), parent);
+    if (placed) SyncBelow(parent);
+    SetAnchoredPosition(p, placed, parent);
+}
+
+// Called with the element synced against `parentRect` when `placed`.
+void RectTransform::SetAnchoredPosition(glm::vec2 p, bool placed, const Rect& parentRect) {
+    anchoredSet_ = true;
+    anchored_ = p; // a root canvas keeps it for when it is nested again; it places itself
+    if (placed) WriteMirror(parentRect);
 }
 
 glm::vec2 RectTransform::OffsetMin() const {
