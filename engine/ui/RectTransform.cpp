@@ -264,11 +264,20 @@ glm::vec2 RectTransform::CanvasPosition() const {
 }
 
 void RectTransform::SetCanvasPosition(glm::vec2 canvasPoint) {
-    const GameObject* parent = Object().Parent();
+    const GameObject& o = Object();
+    const GameObject* parent = o.Parent();
     if (!parent) return SetLocalPivotPosition(canvasPoint);
-    const Affine2 m = CanvasFromLocal(*parent);
+    // The walk to the parent's mapping also gives the parent's rectangle and the tree's root.
+    const GameObject* root = RootCanvasObjectOf(*parent);
+    Rect parentRect;
+    const Affine2 m = CanvasFromLocalUnder(*parent, root, parentRect);
     if (std::abs(glm::determinant(m)) < 1e-12f) return; // a collapsed parent has no inverse
-    SetLocalPivotPosition(Apply(glm::inverse(m), canvasPoint));
+    const glm::vec2 p = Apply(glm::inverse(m), canvasPoint);
+    if (!root && EnabledCanvasOn(o)) return SetLocalPivotPosition(p); // a root canvas places itself
+    anchoredSet_ = true;
+    SyncBelow(parentRect);
+    anchored_ = p - AnchorReference(parentRect);
+    WriteMirror(parentRect);
 }
 
 bool RectTransform::RectContains(glm::vec2 canvasPoint) const {
