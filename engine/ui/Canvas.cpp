@@ -32,7 +32,8 @@ Canvas* Canvas::RootCanvas() {
 }
 
 glm::vec2 Canvas::ScreenSize() const {
-    return glm::vec2(GetEngine().State<Input>().ScreenSize());
+    if (!input_) input_ = &GetEngine().State<Input>();
+    return glm::vec2(input_->ScreenSize());
 }
 
 float Canvas::ScaleFactor() const {

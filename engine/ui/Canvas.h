@@ -12,6 +12,8 @@
 
 namespace eng {
 
+class Input;
+
 enum class CanvasRenderMode : int32_t { ScreenSpace, WorldSpace };
 enum class CanvasScaleMode : int32_t { ConstantPixelSize, ScaleWithScreenSize };
 
@@ -46,6 +48,7 @@ public:
 private:
     friend class UiSystem;
     glm::vec2 ScreenSize() const;
+    mutable const Input* input_ = nullptr; // the engine's input, found once (it lives as long as the engine)
     // DriveTransform for a canvas the caller knows to be a root; gives the canvas's Size().
     glm::vec2 DriveRootTransform();
 
