@@ -61,13 +61,18 @@ bool Camera::IsMainCamera() const {
     return isMain || Object().CompareTag("MainCamera");
 }
 
+const Screen& Camera::TheScreen() const {
+    if (!screen_) screen_ = &GetEngine().State<Screen>();
+    return *screen_;
+}
+
 float Camera::Aspect() const {
     if (aspectOverride > 0) return aspectOverride;
-    return GetEngine().State<Screen>().Aspect();
+    return TheScreen().Aspect();
 }
 
 glm::vec2 Camera::ScreenSize() const {
-    const Screen& s = GetEngine().State<Screen>();
+    const Screen& s = TheScreen();
     return {s.Width(), s.Height()};
 }
 

@@ -14,6 +14,8 @@
 
 namespace eng {
 
+struct Screen;
+
 class Camera final : public Component {
 public:
     float fieldOfView = 60.0f; // vertical, degrees
@@ -57,6 +59,9 @@ public:
     void OnDisable() override;
 
 private:
+    const Screen& TheScreen() const;
+    mutable const Screen* screen_ =
+        nullptr; // the engine's screen, found once (it lives as long as the engine)
     // The matrices last worked out and what they came from: conversions ask for them several times
     // a frame while the camera seldom moves or changes its lens.
     struct ViewMemo {
