@@ -23,7 +23,8 @@ void AnimationSystem::Advance(float delta) {
     bool gone = false;
     // Components created while this runs are appended and advance from the next frame on.
     for (size_t i = 0, n = items_.size(); i < n; ++i) {
-        auto* c = static_cast<AnimatedComponent*>(engine_.Resolve(items_[i]));
+        // Every item is this engine's, so the inline lookup of the running engine finds the same.
+        auto* c = static_cast<AnimatedComponent*>(ResolveHandle(items_[i]));
         if (!c) {
             gone = true;
             continue;

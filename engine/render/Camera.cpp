@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -60,28 +61,44 @@ bool Camera::IsMainCamera() const {
     return isMain || Object().CompareTag("MainCamera");
 }
 
+const Screen& Camera::TheScreen() const {
+    if (!screen_) screen_ = &GetEngine().State<Screen>();
+    return *screen_;
+}
+
 float Camera::Aspect() const {
     if (aspectOverride > 0) return aspectOverride;
-    return GetEngine().State<Screen>().Aspect();
+    return TheScreen().Aspect();
 }
 
 glm::vec2 Camera::ScreenSize() const {
-    const Screen& s = GetEngine().State<Screen>();
+    const Screen& s = TheScreen();
     return {s.Width(), s.Height()};
 }
 
 glm::mat4 Camera::ViewMatrix() const {
+    const uint64_t version = Object().TransformVersion();
+    if (viewMemo_.valid && viewMemo_.version == version) return viewMemo_.matrix;
     // The camera looks along its +z; OpenGL's view space looks along -z, hence the mirrored z.
     const glm::mat4 cameraToWorld =
         glm::translate(glm::mat4(1.0f), Object().Position()) * glm::mat4_cast(Object().Rotation());
-    return glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1)) * glm::inverse(cameraToWorld);
+    viewMemo_ = {true, version,
+                 glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1)) * glm::inverse(cameraToWorld)};
+    return viewMemo_.matrix;
 }
 
 glm::mat4 Camera::ProjectionMatrix() const {
+    const float aspect = Aspect();
+    ProjectionMemo& m = projectionMemo_;
+    const float inputs[4] = {fieldOfView, nearClip, farClip, aspect};
+    if (m.valid && std::memcmp(m.inputs, inputs, sizeof inputs) == 0) return m.matrix;
     const float fov = glm::radians(std::clamp(fieldOfView, 0.01f, 179.0f));
     const float n = std::max(nearClip, 1e-4f);
     const float f = std::max(farClip, n * 1.001f);
-    return glm::perspective(fov, std::max(Aspect(), 1e-4f), n, f);
+    m.valid = true;
+    std::memcpy(m.inputs, inputs, sizeof inputs);
+    m.matrix = glm::perspective(fov, std::max(aspect, 1e-4f), n, f);
+    return m.matrix;
 }
 
 Frustum Camera::FrustumPlanes() const {

@@ -14,6 +14,8 @@
 
 namespace eng {
 
+struct Screen;
+
 class Camera final : public Component {
 public:
     float fieldOfView = 60.0f; // vertical, degrees
@@ -55,6 +57,25 @@ public:
     void Fields(FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    const Screen& TheScreen() const;
+    mutable const Screen* screen_ =
+        nullptr; // the engine's screen, found once (it lives as long as the engine)
+    // The matrices last worked out and what they came from: conversions ask for them several times
+    // a frame while the camera seldom moves or changes its lens.
+    struct ViewMemo {
+        bool valid = false;
+        uint64_t version = 0;
+        glm::mat4 matrix{1.0f};
+    };
+    struct ProjectionMemo {
+        bool valid = false;
+        float inputs[4] = {}; // field of view, near and far clip, aspect
+        glm::mat4 matrix{1.0f};
+    };
+    mutable ViewMemo viewMemo_;
+    mutable ProjectionMemo projectionMemo_;
 };
 
 } // namespace eng

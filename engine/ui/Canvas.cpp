@@ -32,7 +32,8 @@ Canvas* Canvas::RootCanvas() {
 }
 
 glm::vec2 Canvas::ScreenSize() const {
-    return glm::vec2(GetEngine().State<Input>().ScreenSize());
+    if (!input_) input_ = &GetEngine().State<Input>();
+    return glm::vec2(input_->ScreenSize());
 }
 
 float Canvas::ScaleFactor() const {
@@ -79,11 +80,16 @@ glm::vec2 Canvas::DriveRootTransform() {
     GameObject& o = Object();
     const float s = ScaleFactor();
     const glm::vec2 screen = ScreenSize();
+    DriveMemo& m = driveMemo_;
+    if (m.valid && m.screen == screen && std::memcmp(&m.scale, &s, sizeof s) == 0 &&
+        m.version == o.TransformVersion())
+        return screen / s;
     o.SetPosition(glm::vec3(screen * 0.5f, 0.0f));
     o.SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     const glm::vec3 ps = o.Parent() ? o.Parent()->LossyScale() : glm::vec3(1.0f);
     auto divide = [](float a, float b) { return std::abs(b) > kMinScale ? a / b : a; };
     o.SetLocalScale(glm::vec3(divide(s, ps.x), divide(s, ps.y), divide(1.0f, ps.z)));
+    m = {true, o.TransformVersion(), screen, s};
     return screen / s;
 }
 

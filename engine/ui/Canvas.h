@@ -4,11 +4,15 @@
 // world-space canvas is a rectangle of `referenceSize` units placed by its object's transform.
 // A canvas nested in another is part of it, unless `overrideSorting` gives it its own order.
 #pragma once
+#include <cstdint>
+
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
 
 namespace eng {
+
+class Input;
 
 enum class CanvasRenderMode : int32_t { ScreenSpace, WorldSpace };
 enum class CanvasScaleMode : int32_t { ConstantPixelSize, ScaleWithScreenSize };
@@ -44,6 +48,7 @@ public:
 private:
     friend class UiSystem;
     glm::vec2 ScreenSize() const;
+    mutable const Input* input_ = nullptr; // the engine's input, found once (it lives as long as the engine)
     // DriveTransform for a canvas the caller knows to be a root; gives the canvas's Size().
     glm::vec2 DriveRootTransform();
 
@@ -55,6 +60,15 @@ private:
         float match = 0.0f, result = 1.0f;
     };
     mutable ScaleMemo scaleMemo_;
+    // What the last drive left: while the object's transform version, the screen and the scale
+    // stay the same, driving again would write the very values the transform already holds.
+    struct DriveMemo {
+        bool valid = false;
+        uint64_t version = 0;
+        glm::vec2 screen{0.0f};
+        float scale = 0.0f;
+    };
+    DriveMemo driveMemo_;
 };
 
 } // namespace eng

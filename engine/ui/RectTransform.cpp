@@ -37,28 +37,78 @@ bool IsRootCanvasObject(const GameObject& o) {
     return true;
 }
 
-Rect LocalRectOf(const GameObject& o) {
-    if (IsRootCanvasObject(o)) {
-        const glm::vec2 size = o.GetComponent<Canvas>()->Size();
-        return {-0.5f * size, size};
-    }
-    if (const auto* rt = o.GetComponent<RectTransform>()) return rt->LocalRectIn(ParentRectOf(o));
-    return {};
+namespace {
+
+// The root canvas object above `o` (or `o` itself): the topmost one with an enabled canvas, or
+// nullptr outside any canvas. Taken once so that a walk up the tree does not ask every level again.
+const GameObject* RootCanvasObjectOf(const GameObject& o) {
+    const GameObject* root = nullptr;
+    for (const GameObject* p = &o; p; p = p->Parent())
+        if (EnabledCanvasOn(*p)) root = p;
+    return root;
 }
 
-Affine2 LocalAffineOf(const GameObject& o, const Rect& parentRect) {
-    Affine2 a = LinearOf(o);
+Rect RootCanvasRect(const GameObject& root) {
+    const glm::vec2 size = root.GetComponent<Canvas>()->Size();
+    return {-0.5f * size, size};
+}
+
+// LocalRectOf for an object of the tree of `root` (the result of RootCanvasObjectOf).
+Rect LocalRectUnder(const GameObject& o, const GameObject* root) {
+    if (&o == root) return RootCanvasRect(o);
     const auto* rt = o.GetComponent<RectTransform>();
+    if (!rt) return {};
+    return rt->LocalRectIn(o.Parent() ? LocalRectUnder(*o.Parent(), root) : Rect{});
+}
+
+Affine2 LocalAffineWith(const GameObject& o, const RectTransform* rt, const Rect& parentRect) {
+    Affine2 a = LinearOf(o);
     const glm::vec2 t = rt ? rt->PivotPositionIn(parentRect) : glm::vec2(o.LocalPosition());
     a[2] = glm::vec3(t, 1.0f);
     return a;
 }
 
-Affine2 CanvasFromLocal(const GameObject& o) {
-    if (IsRootCanvasObject(o)) return Affine2(1.0f);
+// CanvasFromLocal for an object of the tree of `root`; also gives the object's LocalRectOf, which
+// its children's step needs, so each level is visited once.
+Affine2 CanvasFromLocalUnder(const GameObject& o, const GameObject* root, Rect& rect) {
+    if (&o == root) {
+        rect = RootCanvasRect(o);
+        return Affine2(1.0f);
+    }
+    const auto* rt = o.GetComponent<RectTransform>();
     const GameObject* parent = o.Parent();
-    if (!parent) return LocalAffineOf(o, {});
-    return CanvasFromLocal(*parent) * LocalAffineOf(o, LocalRectOf(*parent));
+    if (!parent) {
+        rect = rt ? rt->LocalRectIn({}) : Rect{};
+        return LocalAffineWith(o, rt, {});
+    }
+    Rect parentRect;
+    const Affine2 above = CanvasFromLocalUnder(*parent, root, parentRect);
+    rect = rt ? rt->LocalRectIn(parentRect) : Rect{};
+    return above * LocalAffineWith(o, rt, parentRect);
+}
+
+// For an element that is not a root canvas object, its parent's rectangle (from one walk up the
+// tree that also tells which it is); false for a root canvas object, which places itself.
+bool ParentRectBelowRoot(const GameObject& o, Rect& parentRect) {
+    const GameObject* root = RootCanvasObjectOf(o);
+    if (root == &o) return false;
+    parentRect = o.Parent() ? LocalRectUnder(*o.Parent(), root) : Rect{};
+    return true;
+}
+
+} // namespace
+
+Rect LocalRectOf(const GameObject& o) {
+    return LocalRectUnder(o, RootCanvasObjectOf(o));
+}
+
+Affine2 LocalAffineOf(const GameObject& o, const Rect& parentRect) {
+    return LocalAffineWith(o, o.GetComponent<RectTransform>(), parentRect);
+}
+
+Affine2 CanvasFromLocal(const GameObject& o) {
+    Rect rect;
+    return CanvasFromLocalUnder(o, RootCanvasObjectOf(o), rect);
 }
 
 glm::vec2 RectTransform::AnchorReference(const Rect& parentRect) const {
@@ -102,21 +152,31 @@ void RectTransform::ApplyToTransform(const Rect& parentRect) const {
     WriteMirror(parentRect);
 }
 
+bool RectTransform::ReadAnchored(Rect& parentRect) const {
+    if (!ParentRectBelowRoot(Object(), parentRect)) return false;
+    SyncBelow(parentRect);
+    return true;
+}
+
 glm::vec2 RectTransform::AnchoredPosition() const {
-    Sync(ParentRect());
+    Rect parent;
+    ReadAnchored(parent);
     return anchored_;
 }
 
 void RectTransform::SetAnchoredPosition(glm::vec2 p) {
+    anchoredSet_ = true; // before the sync: a first sync then keeps no earlier place
+    Rect parent;
+    const bool placed = ParentRectBelowRoot(Object(), parent);
+    if (placed) SyncBelow(parent);
+    SetAnchoredPosition(p, placed, parent);
+}
+
+// Called with the element synced against `parentRect` when `placed`.
+void RectTransform::SetAnchoredPosition(glm::vec2 p, bool placed, const Rect& parentRect) {
     anchoredSet_ = true;
-    if (IsRootCanvasObject(Object())) {
-        anchored_ = p; // kept for when the canvas is nested again; a root canvas places itself
-        return;
-    }
-    const Rect parent = ParentRect();
-    SyncBelow(parent);
-    anchored_ = p;
-    WriteMirror(parent);
+    anchored_ = p; // a root canvas keeps it for when it is nested again; it places itself
+    if (placed) WriteMirror(parentRect);
 }
 
 glm::vec2 RectTransform::OffsetMin() const {
@@ -170,13 +230,21 @@ void RectTransform::SetSize(glm::vec2 size) {
 }
 
 glm::vec2 RectTransform::LocalPivotPosition() const {
-    if (IsRootCanvasObject(Object())) return glm::vec2(Object().LocalPosition());
-    return PivotPositionIn(ParentRect());
+    Rect parent;
+    if (!ParentRectBelowRoot(Object(), parent)) return glm::vec2(Object().LocalPosition());
+    return PivotPositionIn(parent);
 }
 
 void RectTransform::SetLocalPivotPosition(glm::vec2 p) {
-    const Rect parent = ParentRect();
-    SetAnchoredPosition(p - AnchorReference(parent));
+    anchoredSet_ = true;
+    Rect parent;
+    if (!ParentRectBelowRoot(Object(), parent)) {
+        anchored_ = p - AnchorReference(ParentRect()); // kept as SetAnchoredPosition keeps it
+        return;
+    }
+    SyncBelow(parent);
+    anchored_ = p - AnchorReference(parent);
+    WriteMirror(parent);
 }
 
 Rect RectTransform::CanvasRect() const {
@@ -196,11 +264,20 @@ glm::vec2 RectTransform::CanvasPosition() const {
 }
 
 void RectTransform::SetCanvasPosition(glm::vec2 canvasPoint) {
-    const GameObject* parent = Object().Parent();
+    const GameObject& o = Object();
+    const GameObject* parent = o.Parent();
     if (!parent) return SetLocalPivotPosition(canvasPoint);
-    const Affine2 m = CanvasFromLocal(*parent);
+    // The walk to the parent's mapping also gives the parent's rectangle and the tree's root.
+    const GameObject* root = RootCanvasObjectOf(*parent);
+    Rect parentRect;
+    const Affine2 m = CanvasFromLocalUnder(*parent, root, parentRect);
     if (std::abs(glm::determinant(m)) < 1e-12f) return; // a collapsed parent has no inverse
-    SetLocalPivotPosition(Apply(glm::inverse(m), canvasPoint));
+    const glm::vec2 p = Apply(glm::inverse(m), canvasPoint);
+    if (!root && EnabledCanvasOn(o)) return SetLocalPivotPosition(p); // a root canvas places itself
+    anchoredSet_ = true;
+    SyncBelow(parentRect);
+    anchored_ = p - AnchorReference(parentRect);
+    WriteMirror(parentRect);
 }
 
 bool RectTransform::RectContains(glm::vec2 canvasPoint) const {

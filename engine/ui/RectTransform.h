@@ -23,6 +23,12 @@ public:
 
     glm::vec2 AnchoredPosition() const;
     void SetAnchoredPosition(glm::vec2 p);
+    // SetAnchoredPosition(next(AnchoredPosition())) with one walk up the tree instead of two.
+    template <class F> void UpdateAnchoredPosition(F&& next) {
+        Rect parent;
+        const bool placed = ReadAnchored(parent);
+        SetAnchoredPosition(next(anchored_), placed, parent);
+    }
     // Edges relative to the anchor corners (both zero: the rectangle is exactly the anchors' span).
     glm::vec2 OffsetMin() const;
     glm::vec2 OffsetMax() const;
@@ -60,6 +66,10 @@ public:
 
 private:
     glm::vec2 AnchorReference(const Rect& parentRect) const;
+    // AnchoredPosition() that also gives what SetAnchoredPosition needs: false for a root canvas
+    // object, else true and the parent's rectangle.
+    bool ReadAnchored(Rect& parentRect) const;
+    void SetAnchoredPosition(glm::vec2 p, bool placed, const Rect& parentRect);
     // Adopts an outside write of the transform's local position (or a new parent) as the new
     // anchored position.
     void Sync(const Rect& parentRect) const;

@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -43,14 +44,30 @@ template <class H> GameObject* NearestWith(GameObject* hit) {
     return nullptr;
 }
 
-// Calls `f` on every enabled handler of kind H on `o`; handlers may destroy or hide anything.
+// Calls `f` on every enabled handler of kind H on `o`; handlers may destroy or hide anything, so
+// the handlers are listed first. An object has few of them: the list lives on the stack unless it
+// is long.
 template <class H, class F> void ForHandlers(GameObject* o, F&& f) {
     if (!o || o->IsDestroyed()) return;
-    std::vector<Ref<Component>> targets;
-    for (const auto& c : o->Components())
-        if (detail::CastComponent<H>(c.get()) && c->IsActiveAndEnabled()) targets.emplace_back(c.get());
-    for (const Ref<Component>& r : targets)
+    constexpr size_t kOnStack = 4;
+    std::array<Ref<Component>, kOnStack> first;
+    std::vector<Ref<Component>> rest;
+    size_t count = 0;
+    for (const auto& c : o->Components()) {
+        if (!detail::CastComponent<H>(c.get()) || !c->IsActiveAndEnabled()) continue;
+        if (count < kOnStack)
+            first[count] = Ref<Component>(c.get());
+        else
+            rest.emplace_back(c.get());
+        ++count;
+    }
+    auto call = [&](const Ref<Component>& r) {
         if (Component* c = r.Get(); c && c->IsActiveAndEnabled()) f(*detail::CastComponent<H>(c));
+    };
+    for (size_t i = 0; i < std::min(count, kOnStack); ++i)
+        call(first[i]);
+    for (const Ref<Component>& r : rest)
+        call(r);
 }
 
 void LayoutBelow(const GameObject& o, const Rect& rect) {
@@ -214,7 +231,10 @@ std::optional<glm::vec2> UiSystem::CanvasToScreen(const Canvas& root, glm::vec2 
 }
 
 void UiSystem::Route() {
-    const std::vector<PointerRecord> events = input_.FrameEvents();
+    // A copy, as handlers run in between; its storage is kept between frames (and a nested call
+    // finds none to share).
+    std::vector<PointerRecord> events = std::move(routeEvents_);
+    events.assign(input_.FrameEvents().begin(), input_.FrameEvents().end());
     for (const PointerRecord& e : events) {
         switch (e.kind) {
         case PointerRecord::Kind::Down:
@@ -233,6 +253,8 @@ void UiSystem::Route() {
     // Handlers never reach back into the press list, so it can be walked directly.
     for (Press& p : presses_)
         FlushDrag(p);
+    events.clear();
+    routeEvents_ = std::move(events);
 }
 
 void UiSystem::PointerDown(int id, glm::vec2 position) {

@@ -9,13 +9,13 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Handle.h"
+#include "engine/input/Input.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Rect.h"
 
 namespace eng {
 
 class Engine;
-class Input;
 class Canvas;
 class Graphic;
 class GameObject;
@@ -90,6 +90,7 @@ private:
     std::vector<Entry> canvases_;
     std::vector<Entry> layoutScratch_;
     std::vector<Press> presses_;
+    std::vector<PointerRecord> routeEvents_; // Route's copy of the frame's events, kept for its storage
     std::optional<glm::mat4> eventCamera_;
     uint64_t nextSeq_ = 0;
 };

@@ -188,6 +188,8 @@ void Fish::ForceRandomise() {
 }
 
 float Fish::SpeedFactor() const {
+    // The ramp's time is always finite, so a calm fish's factor is exactly 1.
+    if (_SpeedMultiplier == 1.0f) return 1.0f;
     const float t = std::clamp((Now() - PreFleeTime) / FleeSpeedRamp, 0.0f, 1.0f);
     return 1.0f + (_SpeedMultiplier - 1.0f) * t;
 }

@@ -95,8 +95,8 @@ void InputManager::OnUpdate() {
         StartDrag = true;
     }
     JoyPad* pad = Pad.Get();
-    if (pad) pad->SetHandlePosition(p);
-    const glm::vec3 v = Ground((p - (pad ? pad->ScreenPosition() : DragStartPosition)) / ScreenMultiplier);
+    const glm::vec2 base = pad ? pad->SetHandlePosition(p) : DragStartPosition;
+    const glm::vec3 v = Ground((p - base) / ScreenMultiplier);
     float strength = 1.0f;
     if (DistanceSensitive)
         strength = HandleRange > 0.0f ? std::clamp(glm::dot(v, v) / HandleRange, 0.0f, 1.0f) : 1.0f;

@@ -56,23 +56,27 @@ void JoyPad::SetPosition(glm::vec2 screenPoint) {
     if (eng::RectTransform* knob = Handle.Get()) knob->SetAnchoredPosition({0.0f, 0.0f});
 }
 
-void JoyPad::SetHandlePosition(glm::vec2 screenPoint) {
+glm::vec2 JoyPad::SetHandlePosition(glm::vec2 screenPoint) {
     eng::RectTransform* base = RectT.Get();
-    if (!base) return;
+    if (!base) return {};
     const float step = HandleFollowSpeed * GetEngine().GetTime().delta;
-    const glm::vec2 p = ToCanvas(screenPoint);
+    // Nothing here enables or disables a canvas, so the root canvas holds for the whole call.
+    eng::Canvas* canvas = base->RootCanvas();
+    const glm::vec2 p = canvas ? canvas->ScreenToCanvas(screenPoint) : screenPoint;
     const glm::vec2 b = base->CanvasPosition();
     const glm::vec2 d = p - b;
     const float len = glm::length(d);
+    bool baseMoved = false;
     if (Follow && len >= HandleRange && len > 0.0f) {
         const glm::vec2 target = b + d / len * (len - HandleRange);
         base->SetCanvasPosition(MoveTowards2(b, target, step));
+        baseMoved = true;
     }
     glm::vec2 knobPos{0.0f};
     if (eng::RectTransform* knob = Handle.Get()) {
         const glm::vec2 wanted = len > HandleRange && len > 0.0f ? d / len * HandleRange : d;
-        knobPos = MoveTowards2(knob->AnchoredPosition(), wanted, step);
-        knob->SetAnchoredPosition(knobPos);
+        knob->UpdateAnchoredPosition(
+            [&](glm::vec2 current) { return knobPos = MoveTowards2(current, wanted, step); });
     }
     if (eng::GameObject* glow = Glow.Get()) {
         if (glm::length(knobPos) > eng::kEpsilon) {
@@ -81,6 +85,9 @@ void JoyPad::SetHandlePosition(glm::vec2 screenPoint) {
             glow->SetLocalRotation(eng::AngleAxisDegrees(degrees, {0.0f, 0.0f, 1.0f}));
         }
     }
+    // The knob and the glow sit below the base and do not move it.
+    const glm::vec2 at = baseMoved ? base->CanvasPosition() : b;
+    return canvas ? canvas->CanvasToScreen(at) : at;
 }
 
 void JoyPad::Reset() {

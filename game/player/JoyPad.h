@@ -24,8 +24,9 @@ public:
 
     // Puts the base under `screenPoint` with the knob centred.
     void SetPosition(glm::vec2 screenPoint);
-    // Moves the knob (and, with Follow, the base) toward `screenPoint` for this frame.
-    void SetHandlePosition(glm::vec2 screenPoint);
+    // Moves the knob (and, with Follow, the base) toward `screenPoint` for this frame; gives
+    // ScreenPosition() as it is afterwards.
+    glm::vec2 SetHandlePosition(glm::vec2 screenPoint);
     void Reset();
     void SetFollow() { Follow = !Follow; }
     glm::vec2 Pos() const; // the base's anchored position

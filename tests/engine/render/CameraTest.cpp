@@ -154,3 +154,55 @@ TEST_F(CameraTest, MainCameraIsTheLowestDepthEnabledTaggedOrFlaggedOne) {
     EXPECT_EQ(all[0], ui);
     EXPECT_EQ(all[1], untagged);
 }
+
+// The matrices are kept between calls; every change that moves the camera or alters its lens
+// must give the same matrices as a camera built afresh in that state.
+TEST_F(CameraTest, MatricesFollowEveryMoveAndLensChange) {
+    GameObject* rig = engine.CreateObject("rig");
+    Camera* cam = MakeCamera({0, 18, -14}, {52, 0, 0});
+    cam->Object().SetParent(rig, false);
+    struct Change {
+        const char* what;
+        void (*apply)(Camera&, GameObject& rig, Engine&);
+    };
+    const Change changes[] = {
+        {"own position",
+         [](Camera& c, GameObject&, Engine&) {
+             c.Object().SetLocalPosition({1, 2, 3});
+         }},
+        {"own rotation",
+         [](Camera& c, GameObject&, Engine&) {
+             c.Object().SetLocalRotation(EulerDegrees({10, 20, 0}));
+         }},
+        {"parent moved",
+         [](Camera&, GameObject& r, Engine&) {
+             r.SetLocalPosition({-5, 0, 7});
+         }},
+        {"parent turned",
+         [](Camera&, GameObject& r, Engine&) {
+             r.SetLocalRotation(EulerDegrees({0, 90, 0}));
+         }},
+        {"field of view", [](Camera& c, GameObject&, Engine&) { c.fieldOfView = 35.0f; }},
+        {"near clip", [](Camera& c, GameObject&, Engine&) { c.nearClip = 2.0f; }},
+        {"far clip", [](Camera& c, GameObject&, Engine&) { c.farClip = 80.0f; }},
+        {"screen",
+         [](Camera&, GameObject&, Engine& e) {
+             e.State<Screen>() = Screen{1080, 1920};
+         }},
+        {"aspect override", [](Camera& c, GameObject&, Engine&) { c.aspectOverride = 2.5f; }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        (void)cam->ViewProjection(); // whatever was kept before the change
+        change.apply(*cam, *rig, engine);
+        Camera* fresh = MakeCamera(cam->Object().Position(), {0, 0, 0}, "Untagged");
+        fresh->Object().SetLocalRotation(cam->Object().Rotation());
+        fresh->fieldOfView = cam->fieldOfView;
+        fresh->nearClip = cam->nearClip;
+        fresh->farClip = cam->farClip;
+        fresh->aspectOverride = cam->aspectOverride;
+        EXPECT_EQ(cam->ViewMatrix(), fresh->ViewMatrix());
+        EXPECT_EQ(cam->ProjectionMatrix(), fresh->ProjectionMatrix());
+        engine.Destroy(&fresh->Object());
+    }
+}

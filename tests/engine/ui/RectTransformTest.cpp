@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <glm/gtc/epsilon.hpp>
+
 #include "engine/math/Math.h"
 #include "tests/engine/ui/UiFixture.h"
 
@@ -217,6 +219,65 @@ TEST_F(RectTransformTest, ElementsScaleWithTheCanvas) {
     const glm::vec2 lowerLeft = canvas->CanvasToScreen(panel->CanvasRect().min);
     EXPECT_EQ(lowerLeft, glm::vec2(500 - 200, 500 - 100));
     EXPECT_EQ(glm::vec2(panel->Object().Position()), glm::vec2(700, 600));
+}
+
+// The layout leaves a screen canvas alone while nothing it depends on moved; each of these moves
+// must have it put back on the screen at the next frame.
+TEST_F(RectTransformTest, AScreenCanvasIsPutBackAfterAnythingMovesIt) {
+    GameObject* holder = engine.CreateObject("Holder");
+    canvasObject->SetParent(holder, false);
+    engine.Step(kDt);
+    struct Scene {
+        GameObject& canvasObject;
+        Canvas& canvas;
+        Input& input;
+        GameObject& holder;
+    } scene{*canvasObject, *canvas, input, *holder};
+    struct Case {
+        const char* what;
+        void (*apply)(Scene&);
+        glm::vec2 screen;
+        float scale;
+    };
+    const Case cases[] = {
+        {"canvas moved",
+         [](Scene& t) {
+             t.canvasObject.SetLocalPosition({3, 4, 5});
+         },
+         {1000, 1000},
+         1},
+        {"canvas turned",
+         [](Scene& t) {
+             t.canvasObject.SetLocalRotation(EulerDegrees({0, 0, 30}));
+         },
+         {1000, 1000},
+         1},
+        {"canvas scaled", [](Scene& t) { t.canvasObject.SetLocalScale(glm::vec3(3)); }, {1000, 1000}, 1},
+        {"holder moved",
+         [](Scene& t) {
+             t.holder.SetLocalPosition({-20, 10, 0});
+         },
+         {1000, 1000},
+         1},
+        {"holder scaled", [](Scene& t) { t.holder.SetLocalScale(glm::vec3(2)); }, {1000, 1000}, 1},
+        {"screen resized",
+         [](Scene& t) {
+             t.input.SetScreenSize({800, 600});
+         },
+         {800, 600},
+         1},
+        {"scale factor", [](Scene& t) { t.canvas.scaleFactor = 2.0f; }, {800, 600}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.apply(scene);
+        engine.Step(kDt);
+        EXPECT_EQ(canvasObject->Position(), glm::vec3(c.screen * 0.5f, 0.0f));
+        EXPECT_EQ(canvasObject->Rotation(), glm::quat(1, 0, 0, 0));
+        EXPECT_TRUE(
+            glm::all(glm::epsilonEqual(canvasObject->LossyScale(), glm::vec3(c.scale, c.scale, 1), 1e-6f)));
+        EXPECT_EQ(canvas->Size(), c.screen / c.scale);
+    }
 }
 
 TEST_F(RectTransformTest, AnElementNeverPlacedSitsAtItsAnchorsWhateverTheFirstScreenSize) {

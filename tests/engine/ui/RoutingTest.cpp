@@ -291,3 +291,20 @@ TEST_F(RoutingTest, WiredClickCallsRunAfterListeners) {
     Click({0, 0});
     EXPECT_EQ(order, (std::vector<std::string>{"listener", "wired"}));
 }
+
+// Every handler on the pressed object hears the press, in the order the object lists them, however
+// many there are; one that a handler before it disables hears nothing.
+TEST_F(RoutingTest, EveryHandlerOnTheObjectHearsThePressInOrder) {
+    GameObject* o = &AddRect("Pad", {0, 0}, {100, 100})->Object();
+    o->AddComponent<Image>();
+    std::vector<int> heard;
+    std::vector<PointerArea*> areas;
+    for (int i = 0; i < 7; ++i) {
+        areas.push_back(o->AddComponent<PointerArea>());
+        areas.back()->onPointerDown.Add([&heard, i](const PointerEvent&) { heard.push_back(i); });
+    }
+    areas[1]->onPointerDown.Add([&](const PointerEvent&) { areas[5]->SetEnabled(false); });
+    Down({0, 0});
+    engine.Step(kDt);
+    EXPECT_EQ(heard, (std::vector<int>{0, 1, 2, 3, 4, 6}));
+}

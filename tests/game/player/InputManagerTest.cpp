@@ -163,6 +163,23 @@ TEST_F(InputManagerTest, BaseCreepsAfterAFarFingerAtFollowSpeed) {
     EXPECT_FLOAT_EQ(pad->ScreenPosition().x, before) << "without Follow the base stays";
 }
 
+// The steering direction is taken from the base's screen place that moving the knob hands back;
+// it must be the place the base really has afterwards, whether the base followed or stayed.
+TEST_F(InputManagerTest, MovingTheKnobGivesTheBaseWhereItEndsUp) {
+    pad->SetPosition(kStart);
+    const glm::vec2 fingers[] = {kStart + glm::vec2(10, 5), kStart + glm::vec2(400, -300), kStart,
+                                 kStart + glm::vec2(-250, 90)};
+    for (bool follow : {true, false}) {
+        pad->Follow = follow;
+        for (const glm::vec2& finger : fingers) {
+            for (int frame = 0; frame < 3; ++frame) {
+                const glm::vec2 given = pad->SetHandlePosition(finger);
+                EXPECT_EQ(given, pad->ScreenPosition()) << "follow " << follow << " at " << finger.x;
+            }
+        }
+    }
+}
+
 TEST_F(InputManagerTest, FingerBackOnTheBaseGivesAFiniteDirection) {
     Down(kStart);
     MoveTo(kStart + glm::vec2(50.0f, 0.0f));
