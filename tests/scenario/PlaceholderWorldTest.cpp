@@ -12,7 +12,7 @@ using game::LevelLoad;
 
 bool Shows(eng::Engine& engine, int scene) {
     return LevelLoad::Static(engine).CurrentSceneIndex == scene && !LevelLoad::Static(engine).changingWorld &&
-           engine.Find(scene == 2 ? "Hud" : "Hud/BackButton") != nullptr;
+           engine.Find(scene == 2 ? "Hud" : "Hud/Placeholder/BackButton") != nullptr;
 }
 
 TEST(PlaceholderWorld, EachOffersTheWayBackToWorldOneWithTheWallet) {
@@ -24,9 +24,9 @@ TEST(PlaceholderWorld, EachOffersTheWayBackToWorldOneWithTheWallet) {
         auto engine =
             scenario::StartRun(std::move(prefs), [scene](eng::Engine& e) { return Shows(e, scene); });
         ASSERT_TRUE(Shows(*engine, scene)) << "the world never came up";
-        ASSERT_TRUE(eng::PressButton(*engine, "Hud/BackButton"));
+        ASSERT_TRUE(eng::PressButton(*engine, "Hud/Placeholder/BackButton"));
         // A second tap while the screen covers changes nothing.
-        eng::PressButton(*engine, "Hud/BackButton");
+        eng::PressButton(*engine, "Hud/Placeholder/BackButton");
         for (int i = 0; i < 600 && !Shows(*engine, 2); ++i)
             engine->Step(scenario::kFrame);
         ASSERT_TRUE(Shows(*engine, 2)) << "world 1 never came back";
