@@ -262,10 +262,7 @@ void Engine::ReleaseHandle(Handleable& h) {
 }
 
 Handleable* Engine::Resolve(Handle h) const {
-    if (h.engine != serial_ || h.index == 0 || h.index >= impl_->slots.size()) return nullptr;
-    const auto& slot = impl_->slots[h.index];
-    if (slot.generation != h.generation || !slot.ptr || slot.ptr->destroyed_) return nullptr;
-    return slot.ptr;
+    return h.engine == serial_ ? detail::ResolveIn(impl_->slots.data(), impl_->slots.size(), h) : nullptr;
 }
 
 // ---- objects ----------------------------------------------------------------------------------

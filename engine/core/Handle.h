@@ -50,6 +50,12 @@ struct CurrentHandles {
 };
 extern constinit thread_local CurrentHandles t_currentHandles;
 Handleable* ResolveHandleElsewhere(Handle h); // in another engine of this thread
+// `h` in a table of `count` slots, whichever engine's it is; slot 0 is never a handle's.
+inline Handleable* ResolveIn(const HandleSlot* slots, size_t count, Handle h) {
+    if (h.index == 0 || h.index >= count) return nullptr;
+    const HandleSlot& slot = slots[h.index];
+    return slot.generation == h.generation && slot.ptr && !slot.ptr->IsDestroyed() ? slot.ptr : nullptr;
+}
 } // namespace detail
 
 // Resolves a handle in the engine that made it; nullptr when stale, destroyed, or when that engine
@@ -57,10 +63,7 @@ Handleable* ResolveHandleElsewhere(Handle h); // in another engine of this threa
 inline Handleable* ResolveHandle(Handle h) {
     const detail::CurrentHandles& current = detail::t_currentHandles;
     if (h.engine != current.serial) return detail::ResolveHandleElsewhere(h);
-    if (h.index >= current.count) return nullptr;
-    const detail::HandleSlot& slot = current.slots[h.index];
-    if (slot.generation != h.generation || !slot.ptr || slot.ptr->IsDestroyed()) return nullptr;
-    return slot.ptr;
+    return detail::ResolveIn(current.slots, current.count, h);
 }
 
 template <class T> class Ref {

@@ -39,15 +39,8 @@ void NavAgent::OnDisable() {
 }
 
 void NavAgent::Clear() {
-    hasDestination_ = false;
-    pending_ = false;
-    offPath_ = false;
-    hasPath_ = false;
-    path_ = {};
-    tail_.clear();
-    next_ = 0;
-    along_ = 0.0f;
-    velocity_ = glm::vec3(0.0f);
+    DropPath();
+    hasDestination_ = pending_ = offPath_ = false;
 }
 
 bool NavAgent::SetDestination(const glm::vec3& target) {
@@ -133,6 +126,8 @@ void NavAgent::Prepare(NavSystem& nav, uint64_t buildCount) {
         // A search from the same point on the same mesh as the last one finds the same: an agent
         // held still off the mesh, or walked straight against its edge and put back each frame,
         // does not search again. The mesh is current here: the agent step brought it up to date.
+        // The points are compared bit for bit, so an agent held at a point that is not a number
+        // matches its last search too instead of searching every frame.
         const glm::vec3 from = rebuilt && !movedByOthers ? position_ : actual;
         const PlaceResult& last = lastPlace_;
         const bool same =

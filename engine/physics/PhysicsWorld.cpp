@@ -240,7 +240,7 @@ void PhysicsWorldState::Sync(Collider& c) {
     } else {
         c.shape_ = c.ComputeShape(f);
     }
-    if (!inputsSame) k.inputs = inputs;
+    k.inputs = inputs;
     RecordObjectVersion(c);
 }
 

@@ -18,7 +18,6 @@ public:
     // Among the lines kept.
     bool Contains(std::string_view fragment) const;
     void SetEcho(bool echo) { echo_ = echo; }
-    void SetKeptLines(size_t count) { lines_.SetCapacity(count); }
     void Clear() { lines_.Clear(); }
 
 private:
