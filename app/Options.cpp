@@ -25,9 +25,6 @@ template <class T> bool ParseInt(const std::string& s, T min, T max, T& out) {
 
 constexpr double kMinSeconds = 0.01; // less than a frame is no run
 constexpr double kMaxSeconds = 1e7;
-// A headless frame from 1/250 s to 1/10 s, the range of frame rates a phone shows.
-constexpr double kMinFrameTime = 0.004;
-constexpr double kMaxFrameTime = 0.1;
 
 } // namespace
 

@@ -7,6 +7,10 @@
 
 namespace app {
 
+// A headless frame (--frame-time) from 1/250 s to 1/10 s, the range of frame rates a phone shows.
+inline constexpr double kMinFrameTime = 0.004;
+inline constexpr double kMaxFrameTime = 0.1;
+
 struct Options {
     bool headless = false;
     bool help = false;

@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
                 return Usage("--cross-after needs 0 to 1000");
         } else if (a == "--frame-time") {
             double frame = 0.0;
-            if (!app::ParseDecimal(v, 0.004, 0.1, frame)) return Usage("--frame-time needs 0.004 to 0.1");
+            if (!app::ParseDecimal(v, app::kMinFrameTime, app::kMaxFrameTime, frame))
+                return Usage("--frame-time needs 0.004 to 0.1");
             o.frame = static_cast<float>(frame);
         } else if (a == "--seed") {
             if (!app::ParseWholeNumber(v, 0, UINT64_MAX, o.seed)) return Usage("--seed needs a whole number");

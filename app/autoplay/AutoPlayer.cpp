@@ -223,7 +223,8 @@ void AutoPlayer::ChooseGoal() {
     if (ChoosePile(false)) return;
     if (ChoosePad()) return;
     // The money on the piles goes along into the next world.
-    if (crossesGates_ && OpenGate() && (ChoosePile(true) || ChooseGate())) return;
+    if (crossesGates_)
+        if (game::WorldSwitch* gate = OpenGate(); gate && (ChoosePile(true) || ChooseGate(*gate))) return;
     // A full pack goes to a tank; a pack with room goes on fishing while there is fish to catch.
     if (!ThePlayer(engine_)->HasStoreSpace() && ChoosePour()) return;
     if (ChooseFish()) return;
@@ -333,20 +334,17 @@ game::WorldSwitch* AutoPlayer::OpenGate() {
     game::WorldSwitch* nearest = nullptr;
     float best = std::numeric_limits<float>::max();
     for (game::WorldSwitch* gate : Fixed(gates_)) {
-        if (!gate->IsActiveAndEnabled() || !gate->HasPaid() || player->FishingLevel < gate->RequiredLevel)
-            continue;
+        if (!gate->IsActiveAndEnabled() || !gate->Passable()) continue;
         const float d = Flat(gate->Object().Position(), me);
         if (d < best) best = d, nearest = gate;
     }
     return nearest;
 }
 
-bool AutoPlayer::ChooseGate() {
-    game::WorldSwitch* gate = OpenGate();
-    if (!gate) return false;
+bool AutoPlayer::ChooseGate(game::WorldSwitch& gate) {
     goal_ = Goal::Gate;
-    destination_ = gate->Object().Position();
-    targetId_ = IdOf(*gate);
+    destination_ = gate.Object().Position();
+    targetId_ = IdOf(gate);
     arriveRadius_ = 0.0f; // walk on into the gate: its trigger takes the player across
     return true;
 }

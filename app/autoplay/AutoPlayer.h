@@ -54,7 +54,7 @@ private:
     bool ChooseCashier();
     bool ChoosePile(bool anyAmount);
     bool ChoosePad();
-    bool ChooseGate();
+    bool ChooseGate(game::WorldSwitch& gate);
     game::WorldSwitch* OpenGate();
     bool ChoosePour();
     bool ChooseFish();

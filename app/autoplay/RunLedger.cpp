@@ -134,7 +134,7 @@ void RunLedger::CheckFish() {
     // Where caught fish can be: in the pack, in a tank (flying in included), in a buyer's hands,
     // or sold; the last two are what buyers took out of tanks.
     int64_t inTanks = 0;
-    for (const game::Aquarium* tank : tanks_.Get(engine_, figures_.frames, kRescanFrames))
+    for (const game::Aquarium* tank : tanks_.Fixed(engine_, figures_.frames, kRescanFrames))
         if (tank->HasStarted()) inTanks += tank->FishCount();
     const int64_t taken = game::Customer_Buyer::Totals(engine_).FishTaken;
     const int64_t pack = player->InventoryItems;
@@ -167,7 +167,7 @@ void RunLedger::CheckFish() {
 }
 
 void RunLedger::WatchUnlocks() {
-    for (const game::CashArea* pad : pads_.Get(engine_, figures_.frames, kRescanFrames)) {
+    for (const game::CashArea* pad : pads_.Fixed(engine_, figures_.frames, kRescanFrames)) {
         if (!pad->HasStarted()) continue;
         const uint64_t id = IdOf(*pad);
         auto it = padsSeen_.find(id);

@@ -78,12 +78,12 @@ private:
     int64_t heldBase_ = 0; // pack, tanks and buyers' fish when the player came
     int64_t pouredBefore_ = 0;
     int settleFrames_ = 0; // frames until the count of a newly entered world starts
-    SceneWatch<game::Aquarium> tanks_{true};
+    SceneWatch<game::Aquarium> tanks_;
     int64_t caughtHere_ = 0;
 
     // Pads seen open (by handle) and those already counted as unlocked.
     std::map<uint64_t, bool> padsSeen_;
-    SceneWatch<game::CashArea> pads_{true};
+    SceneWatch<game::CashArea> pads_;
 };
 
 // A hash of a saved game: every key with its kind and value, in key order, with what follows the

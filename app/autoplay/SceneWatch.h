@@ -19,25 +19,14 @@ inline uint64_t IdOf(const eng::Handleable& h) {
 
 template <class T> class SceneWatch {
 public:
-    explicit SceneWatch(bool includeInactive = false) : includeInactive_(includeInactive) {}
-
-    // The live ones, searched again when `frame` has reached the next search or the scene changed.
-    const std::vector<T*>& Get(eng::Engine& engine, uint64_t frame, uint64_t interval) {
-        if (frame >= nextSearch_ || engine.ActiveScene() != scene_)
-            Search(engine, includeInactive_, frame + interval);
-        return Live();
-    }
-
     // Things that stay with the scene (pads, tanks, desks, sea areas, gates), inactive ones
     // included: searched once, and again when the scene changes, when one of them is gone, after
     // Refresh(), or `interval` frames after the last search (for anything the game adds otherwise).
     // Callers skip the inactive ones.
     const std::vector<T*>& Fixed(eng::Engine& engine, uint64_t frame, uint64_t interval) {
-        bool gone = false;
-        for (const eng::Ref<T>& r : refs_)
-            gone = gone || !r.Get();
-        if (gone || frame >= nextSearch_ || engine.ActiveScene() != scene_)
-            Search(engine, true, frame + interval);
+        const std::vector<T*>& live = Live();
+        if (live.size() == refs_.size() && frame < nextSearch_ && engine.ActiveScene() == scene_) return live;
+        Search(engine, frame + interval);
         return Live();
     }
 
@@ -66,9 +55,9 @@ public:
     void Refresh() { nextSearch_ = 0; }
 
 private:
-    void Search(eng::Engine& engine, bool inactiveToo, uint64_t next) {
+    void Search(eng::Engine& engine, uint64_t next) {
         refs_.clear();
-        for (T* t : engine.FindObjectsOfType<T>(inactiveToo))
+        for (T* t : engine.FindObjectsOfType<T>(true))
             refs_.emplace_back(t);
         nextSearch_ = next;
         scene_ = engine.ActiveScene();
@@ -80,7 +69,6 @@ private:
         return live_;
     }
 
-    bool includeInactive_;
     std::vector<eng::Ref<T>> refs_;
     std::vector<T*> found_;
     std::vector<T*> live_;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 
@@ -103,7 +104,12 @@ SoakResult RunSoak(const SoakOptions& options) {
     };
     double nextSample = sampleEvery;
     // Frames are whole, so a stretch ends within half a frame of where it was asked to.
-    const double slack = options.frame / 2.0;
+    // The frame a session plays (one that is no length plays the default, as PlaySession does).
+    const float frame =
+        options.frame > 0.0f && std::isfinite(options.frame) ? options.frame : PlaySession::kFrame;
+    const double slack = frame / 2.0;
+    const double crossFrom =
+        options.crossAfterHours >= 0.0 ? options.crossAfterHours * 3600.0 : total - options.reopenEvery;
     while (result.playedSeconds < total - slack) {
         const double sessionEnd = std::min(result.playedSeconds + options.reopenEvery, total);
         bool saved = false;
@@ -111,7 +117,7 @@ SoakResult RunSoak(const SoakOptions& options) {
         {
             PlaySessionConfig config;
             config.seed = options.seed + static_cast<uint64_t>(result.sessions);
-            config.frame = options.frame;
+            config.frame = frame;
             auto prefs = std::make_unique<eng::SqlitePrefs>(store);
             if (prefs->GetOpenResult() == eng::SqlitePrefs::OpenResult::Unreadable)
                 return fail("the store cannot be read after " + std::to_string(result.sessions) +
@@ -123,8 +129,6 @@ SoakResult RunSoak(const SoakOptions& options) {
             config.contentDir = options.contentDir;
             PlaySession session(std::move(config));
             if (!session.ok()) return fail(session.error());
-            const double crossFrom = options.crossAfterHours >= 0.0 ? options.crossAfterHours * 3600.0
-                                                                    : total - options.reopenEvery;
             if (AutoPlayer* player = session.player())
                 player->SetCrossesGates(result.playedSeconds >= crossFrom - slack);
             // Played in stretches up to each sample, the session's end being the last.

@@ -50,7 +50,7 @@ void WorldSwitch::JustUnlocked() {
 }
 
 void WorldSwitch::OnTriggerEnter(eng::Collider& other) {
-    if (!HasPaid() || !TriggerActivation || !ReachedLevel() || !IsPlayerCarrier(other)) return;
+    if (!Passable() || !IsPlayerCarrier(other)) return;
     Play(GetEngine(), Use_sfx);
     OnSwitch();
     LevelLoad::LoadLevel(ToOverworld ? LevelLoad::OverWorldIndex : TargetScene);

@@ -36,6 +36,8 @@ public:
     bool Notoverworld() const { return !ToOverworld; }
     bool ReachedLevel() const;
     bool HasPaid() const;
+    // Whether the player walking in now is taken across: paid, its trigger on, the level reached.
+    bool Passable() const { return HasPaid() && TriggerActivation && ReachedLevel(); }
 
     void Unlock(bool Active) override;
     void JustUnlocked() override;

@@ -21,7 +21,10 @@ struct ShortSoak {
         options.dataDir = dir.path;
     }
     app::autoplay::SoakResult Run() {
-        EXPECT_FALSE(dir.path.empty()) << "no data folder";
+        if (dir.path.empty()) {
+            ADD_FAILURE() << "no data folder";
+            return {};
+        }
         return app::autoplay::RunSoak(options);
     }
 };
