@@ -167,9 +167,14 @@ glm::vec2 RectTransform::AnchoredPosition() const {
 void RectTransform::SetAnchoredPosition(glm::vec2 p) {
     anchoredSet_ = true; // before the sync: a first sync then keeps no earlier place
     Rect parent;
-    const bool placed = ParentRectBelowRoot(Object(), parent);
-    if (placed) SyncBelow(parent);
-    SetAnchoredPosition(p, placed, parent);
+    if (ParentRectBelowRoot(Object(), parent)) return PlaceIn(parent, p);
+    anchored_ = p; // a root canvas keeps it for when it is nested again; it places itself
+}
+
+void RectTransform::PlaceIn(const Rect& parentRect, glm::vec2 anchored) {
+    SyncBelow(parentRect);
+    anchored_ = anchored;
+    WriteMirror(parentRect);
 }
 
 // Called with the element synced against `parentRect` when `placed`.
@@ -242,9 +247,7 @@ void RectTransform::SetLocalPivotPosition(glm::vec2 p) {
         anchored_ = p - AnchorReference(ParentRect()); // kept as SetAnchoredPosition keeps it
         return;
     }
-    SyncBelow(parent);
-    anchored_ = p - AnchorReference(parent);
-    WriteMirror(parent);
+    PlaceIn(parent, p - AnchorReference(parent));
 }
 
 Rect RectTransform::CanvasRect() const {
@@ -275,9 +278,7 @@ void RectTransform::SetCanvasPosition(glm::vec2 canvasPoint) {
     const glm::vec2 p = Apply(glm::inverse(m), canvasPoint);
     if (!root && EnabledCanvasOn(o)) return SetLocalPivotPosition(p); // a root canvas places itself
     anchoredSet_ = true;
-    SyncBelow(parentRect);
-    anchored_ = p - AnchorReference(parentRect);
-    WriteMirror(parentRect);
+    PlaceIn(parentRect, p - AnchorReference(parentRect));
 }
 
 bool RectTransform::RectContains(glm::vec2 canvasPoint) const {
@@ -287,10 +288,8 @@ bool RectTransform::RectContains(glm::vec2 canvasPoint) const {
 }
 
 Canvas* RectTransform::RootCanvas() const {
-    Canvas* root = nullptr;
-    for (const GameObject* o = &Object(); o; o = o->Parent())
-        if (Canvas* c = EnabledCanvasOn(*o)) root = c;
-    return root;
+    const GameObject* root = RootCanvasObjectOf(Object());
+    return root ? EnabledCanvasOn(*root) : nullptr;
 }
 
 void RectTransform::Fields(FieldVisitor& v) {

@@ -70,6 +70,8 @@ private:
     // object, else true and the parent's rectangle.
     bool ReadAnchored(Rect& parentRect) const;
     void SetAnchoredPosition(glm::vec2 p, bool placed, const Rect& parentRect);
+    // Synced against `parentRect`, then placed at `anchored` within it.
+    void PlaceIn(const Rect& parentRect, glm::vec2 anchored);
     // Adopts an outside write of the transform's local position (or a new parent) as the new
     // anchored position.
     void Sync(const Rect& parentRect) const;

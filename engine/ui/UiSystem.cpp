@@ -234,7 +234,7 @@ void UiSystem::Route() {
     // A copy, as handlers run in between; its storage is kept between frames (and a nested call
     // finds none to share).
     std::vector<PointerRecord> events = std::move(routeEvents_);
-    events.assign(input_.FrameEvents().begin(), input_.FrameEvents().end());
+    events = input_.FrameEvents();
     for (const PointerRecord& e : events) {
         switch (e.kind) {
         case PointerRecord::Kind::Down:
